@@ -1,0 +1,27 @@
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include "../tests/support/TempHome.h"
+
+#include <cstdio>
+
+int main (int argc, char** argv)
+{
+    // Constructing a processor writes its Default preset: keep that out of the real home.
+    if (! testsupport::enterTempHome())
+    {
+        std::fprintf (stderr, "cannot create a temporary HOME\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    ::benchmark::Initialize (&argc, argv);
+
+    if (::benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "support/TempHome.h"
+
+namespace
+{
+// Under Xvfb a process without a JUCE application object dies on an X error at start-up.
+class TestApplication : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "quillmoor_tests"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+};
+
+juce::JUCEApplicationBase* createTestApplication() { return new TestApplication(); }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (! testsupport::enterTempHome())
+    {
+        std::fprintf (stderr, "cannot create a temporary HOME\n");
+        return 2;
+    }
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+
+    if (! testsupport::isInsideTempHome (documents.toStdString()))
+    {
+        std::fprintf (stderr, "refusing to run: documents folder %s lies outside the temporary HOME\n",
+                      documents.toRawUTF8());
+        return 2;
+    }
+
+    juce::JUCEApplicationBase::createInstance = &createTestApplication;
+    ::testing::InitGoogleTest (&argc, argv);
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Points HOME at a fresh temporary folder for the whole process, before JUCE reads it, and
+// removes the folder again at exit. Test and benchmark runners use it so that nothing they
+// construct (the processor writes its Default preset) lands in the real home.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <ftw.h>
+#include <unistd.h>
+
+namespace testsupport
+{
+inline std::string& tempHomePath()
+{
+    static std::string path;
+    return path;
+}
+
+inline int removeEntry (const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove (path);
+}
+
+inline void removeTempHome()
+{
+    if (! tempHomePath().empty())
+        ::nftw (tempHomePath().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+/** Creates the folder and sets HOME (and clears XDG overrides). Returns false on failure. */
+inline bool enterTempHome()
+{
+    const char* base = std::getenv ("TMPDIR");
+    std::string pattern = std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/quillmoor-home-XXXXXX";
+
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return false;
+
+    tempHomePath() = pattern;
+    ::setenv ("HOME", pattern.c_str(), 1);
+    ::unsetenv ("XDG_DOCUMENTS_DIR");
+    ::unsetenv ("XDG_CONFIG_HOME");
+    ::unsetenv ("XDG_DATA_HOME");
+    std::atexit (removeTempHome);
+    return true;
+}
+
+/** True when path lies inside the temporary home. */
+inline bool isInsideTempHome (const std::string& path)
+{
+    const auto& home = tempHomePath();
+    return ! home.empty() && path.rfind (home + "/", 0) == 0;
+}
+} // namespace testsupport
