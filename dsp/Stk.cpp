@@ -1,0 +1,146 @@
+#include "dsp/Stk.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <new>
+
+namespace stk
+{
+
+//==============================================================================
+StkError::StkError (const std::string& m, Type t) : message (m), type (t) {}
+
+void StkError::printMessage()
+{
+    std::cerr << '\n' << message << "\n\n";
+}
+
+//==============================================================================
+StkFrames::StkFrames (size_t frames, unsigned int channels)
+{
+    resize (frames, channels, 0.0);
+}
+
+StkFrames::StkFrames (double value, size_t frames, unsigned int channels)
+{
+    resize (frames, channels, value);
+}
+
+StkFrames::StkFrames (const StkFrames& other)
+{
+    *this = other;
+}
+
+StkFrames& StkFrames::operator= (const StkFrames& other)
+{
+    if (this != &other)
+    {
+        resize (other.nFrames, other.nChannels, 0.0);
+        std::copy (other.data, other.data + other.size, data);
+    }
+
+    return *this;
+}
+
+StkFrames::~StkFrames()
+{
+    delete[] data;
+}
+
+void StkFrames::resize (size_t frames, unsigned int channels, double value)
+{
+    if (channels != 0 && frames > std::numeric_limits<size_t>::max() / channels)
+        throw std::bad_alloc();
+
+    const auto newSize = frames * channels;
+
+    if (newSize > bufferSize)
+    {
+        auto* newData = new double[newSize];
+        delete[] data;
+        data = newData;
+        bufferSize = newSize;
+    }
+
+    nFrames = frames;
+    nChannels = channels;
+    size = newSize;
+    fill (value);
+}
+
+void StkFrames::fill (double value) noexcept
+{
+    std::fill (data, data + size, value);
+}
+
+//==============================================================================
+void Stk::addSampleRateAlert (DSPClient* client)
+{
+    if (std::find (alertList.begin(), alertList.end(), client) == alertList.end())
+        alertList.push_back (client);
+}
+
+void Stk::removeSampleRateAlert (DSPClient* client)
+{
+    const auto it = std::find (alertList.begin(), alertList.end(), client);
+
+    if (it != alertList.end())
+        alertList.erase (it);
+}
+
+void Stk::setSampleRate (double rate)
+{
+    const double oldRate = sampleRate;
+
+    if (rate > 0.0 && rate != oldRate)
+    {
+        sampleRate = rate;
+
+        for (auto* client : alertList)
+            client->sampleRateChanged (rate, oldRate);
+    }
+}
+
+void Stk::handleError (const char* message, StkError::Type type)
+{
+    // Warnings can come from the audio thread: they print straight from the caller's text, so
+    // only a thrown error copies it.
+    if (type == StkError::Status || type == StkError::Warning)
+    {
+        if (showWarnings)
+            std::cerr << '\n' << message << '\n' << std::endl;
+
+        return;
+    }
+
+    if (type == StkError::Ignored)
+        return;
+
+    if (printErrors)
+        std::cerr << '\n' << message << '\n' << std::endl;
+
+    throw StkError (message, type);
+}
+
+//==============================================================================
+void Filter::clear()
+{
+    inputs.fill (0.0);
+    outputs.fill (0.0);
+    lastFrame.fill (0.0);
+}
+
+void Filter::checkChannel (const StkFrames& frames, unsigned int channel, const char* message)
+{
+    if (channel >= frames.nChannels)
+        context->handleError (message, StkError::ArgumentError);
+}
+
+void Generator::checkChannel (const StkFrames& frames, unsigned int channel, const char* message)
+{
+    if (channel >= frames.nChannels)
+        context->handleError (message, StkError::ArgumentError);
+}
+
+} // namespace stk

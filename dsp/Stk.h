@@ -1,0 +1,178 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stk
+{
+
+// A scalar that one thread writes and another reads. Reads and writes look like those of a plain
+// field, but each is a single relaxed atomic access, so no torn or racy value is ever seen.
+template <typename T>
+class RelaxedAtomic
+{
+public:
+    RelaxedAtomic (T initial = T()) noexcept : value (initial) {}
+    RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
+    RelaxedAtomic& operator= (const RelaxedAtomic& other) noexcept { store (other.load()); return *this; }
+    RelaxedAtomic& operator= (T newValue) noexcept { store (newValue); return *this; }
+
+    operator T() const noexcept { return load(); }
+    T load() const noexcept { return value.load (std::memory_order_relaxed); }
+    void store (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> value;
+};
+
+//==============================================================================
+class StkError
+{
+public:
+    // 0 and 1 are warnings, 2 is ignored, 3 and above are errors.
+    enum Type
+    {
+        Status = 0,
+        Warning = 1,
+        Ignored = 2,
+        AllocationError = 3,
+        AccessError = 4,
+        ArgumentError = 5
+    };
+
+    StkError (const std::string& message, Type type = ArgumentError);
+    virtual ~StkError() = default;
+
+    virtual void printMessage();
+    virtual Type getType() { return type; }
+    virtual const std::string& getMessage() { return message; }
+    virtual const char* getMessageCString() { return message.c_str(); }
+
+private:
+    std::string message;
+    Type type;
+};
+
+//==============================================================================
+// Interleaved block of double samples: (frame f, channel c) lies at data[f * nChannels + c].
+class StkFrames
+{
+public:
+    StkFrames (size_t frames = 0, unsigned int channels = 0);
+    StkFrames (double value, size_t frames, unsigned int channels);
+    StkFrames (const StkFrames& other);
+    StkFrames& operator= (const StkFrames& other);
+    ~StkFrames();
+
+    // Sets the counts and every sample to value; reallocates only when the new size exceeds the
+    // capacity, so shrinking and growing back never allocates.
+    void resize (size_t frames, unsigned int channels = 1, double value = 0.0);
+
+    double& operator[] (size_t n) noexcept { return data[n]; }
+    double operator[] (size_t n) const noexcept { return data[n]; }
+    double& operator() (size_t frame, unsigned int channel) noexcept { return data[frame * nChannels + channel]; }
+    double operator() (size_t frame, unsigned int channel) const noexcept { return data[frame * nChannels + channel]; }
+
+    void fill (double value) noexcept;
+
+    double* data = nullptr;
+    size_t nFrames = 0;
+    unsigned int nChannels = 0;
+    size_t size = 0;
+    size_t bufferSize = 0;
+};
+
+class DSPClient;
+
+//==============================================================================
+// Per-instance processing context: every unit keeps a pointer to its instance's context and
+// reads the sample rate from it, so instances never share a rate.
+class Stk
+{
+public:
+    Stk() = default;
+    ~Stk() = default;
+
+    Stk (const Stk&) = delete;
+    Stk& operator= (const Stk&) = delete;
+
+    void addSampleRateAlert (DSPClient* client);
+    void removeSampleRateAlert (DSPClient* client);
+
+    // Ignores rates that are not positive or not different from the current one. Clients are told
+    // in registration order, which the plate core relies on.
+    void setSampleRate (double rate);
+
+    // Warnings (types 0 and 1) are printed when showWarnings is set and then return; type 2 does
+    // nothing; every other type is printed when printErrors is set and then thrown as StkError.
+    void handleError (const char* message, StkError::Type type);
+
+    bool ignoreSampleRateChange = false;
+    RelaxedAtomic<double> sampleRate { 44100.0 };
+    uint32_t divisor = 1;
+    bool showWarnings = true;
+    bool printErrors = true;
+    std::vector<DSPClient*> alertList;
+};
+
+//==============================================================================
+class DSPClient
+{
+public:
+    explicit DSPClient (Stk& ctx) noexcept : context (&ctx) {}
+    virtual ~DSPClient() = default;
+    virtual void sampleRateChanged (double newRate, double oldRate) { (void) newRate; (void) oldRate; }
+
+    Stk* context;
+};
+
+//==============================================================================
+class Filter : public DSPClient
+{
+public:
+    explicit Filter (Stk& ctx) : DSPClient (ctx), lastFrame (0.0, 1, 1) {}
+
+    virtual void clear();
+    virtual StkFrames& tick (StkFrames& frames, unsigned int channel) = 0;
+
+    uint32_t channelsIn = 1;
+    StkFrames lastFrame;
+    RelaxedAtomic<double> gain { 1.0 };
+    std::vector<double> b;
+    std::vector<double> a;
+    StkFrames outputs;
+    StkFrames inputs;
+
+protected:
+    // Frame-block processing of one channel; a channel the block does not have is an argument error.
+    void checkChannel (const StkFrames& frames, unsigned int channel, const char* message);
+};
+
+class Generator : public DSPClient
+{
+public:
+    explicit Generator (Stk& ctx) : DSPClient (ctx), lastFrame (0.0, 1, 1) {}
+
+    virtual StkFrames& tick (StkFrames& frames, unsigned int channel) = 0;
+
+    StkFrames lastFrame;
+
+protected:
+    void checkChannel (const StkFrames& frames, unsigned int channel, const char* message);
+};
+
+class Effect : public DSPClient
+{
+public:
+    explicit Effect (Stk& ctx) : DSPClient (ctx), lastFrame (0.0, 1, 2) {}
+
+    virtual void clear() = 0;
+
+    StkFrames lastFrame;
+    RelaxedAtomic<double> effectMix { 0.0 };
+};
+
+} // namespace stk
