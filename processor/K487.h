@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+
+// Per-sample soft saturation: each sample is blended with a three-stage cubic soft clip of
+// itself, in the proportion set by the amount.
+class K_487
+{
+public:
+    using RenderFunction = void (K_487::*) (double& sample, int channel);
+    using CurveFunction = double (K_487::*) (double x, int channel);
+
+    K_487();
+    virtual ~K_487();
+
+    // Sets the amount (0 to 1; 1e-4 and below count as 0) and switches to saturating for good.
+    void setVolume (float volume);
+
+    // Restores the curve; leaves the amount and the render selection alone.
+    void reset();
+
+    void cleanRender (double& sample, int channel);
+    void satRender (double& sample, int channel);
+    double satClipCascade (double x, int channel);
+
+    // Processes one sample in place through the current render selection. Owners call this
+    // for every sample and channel.
+    void renderSample (double& sample, int channel)
+    {
+        (this->*(*render.load (std::memory_order_relaxed))) (sample, channel);
+    }
+
+    std::atomic<float> amount { 0.5f };
+
+    // A member-function pointer is too wide to swap atomically without a lock, so the
+    // selection points at one of two fixed entries instead.
+    std::atomic<const RenderFunction*> render;
+    CurveFunction curve = &K_487::satClipCascade;
+};
