@@ -1,0 +1,64 @@
+#include "dsp/DelayL.h"
+
+#include <limits>
+#include <new>
+
+namespace stk
+{
+
+DelayL::DelayL (Stk& ctx, double initialDelay, unsigned long maxDelay) : Filter (ctx)
+{
+    if (! (initialDelay >= 0.0) || maxDelay == 0)
+        context->handleError ("DelayL::DelayL: delay must be >= 0.0, maxDelay must be > 0!", StkError::ArgumentError);
+
+    if (initialDelay > static_cast<double> (maxDelay))
+        context->handleError ("DelayL::DelayL: maxDelay must be > than delay argument!", StkError::ArgumentError);
+
+    if (maxDelay == std::numeric_limits<unsigned long>::max())
+        throw std::bad_alloc();
+
+    inputs.resize (maxDelay + 1, 1, 0.0);
+    inPoint = 0;
+    calculateNewDelay (initialDelay);
+    doNextOut = true;
+}
+
+void DelayL::setMaximumDelay (unsigned long samples)
+{
+    if (samples == std::numeric_limits<unsigned long>::max())
+        throw std::bad_alloc();
+
+    if (samples + 1 <= inputs.size)
+        return;
+
+    inputs.resize (samples + 1, 1, 0.0);
+}
+
+void DelayL::enableSmoothing (juce::dsp::ProcessSpec newSpec)
+{
+    spec = newSpec;
+    smoother.prepare (spec, static_cast<double> (0.001f));
+    smoothingOn = true;
+}
+
+void DelayL::clear()
+{
+    inputs.fill (0.0);
+    outputs.fill (0.0);
+    lastFrame.fill (0.0);
+}
+
+StkFrames& DelayL::tick (StkFrames& frames, unsigned int channel)
+{
+    checkChannel (frames, channel, "DelayL::tick(): channel and StkFrames arguments are incompatible!");
+
+    if (smoothingOn)
+        calculateNewDelay (smoother.step (targetDelay));
+
+    for (size_t f = 0; f < frames.nFrames; ++f)
+        frames (f, channel) = writeAndRead (frames (f, channel));
+
+    return frames;
+}
+
+} // namespace stk

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dsp/Stk.h"
+
+// One-pole low-pass in double precision. With its initial coefficient of 1 it holds its state:
+// set the cutoff before use.
+class OnePoleLP : public stk::DSPClient
+{
+public:
+    explicit OnePoleLP (stk::Stk& ctx) : DSPClient (ctx) {}
+
+    void setCutoff (double hz) noexcept;
+
+    double process (double input) noexcept
+    {
+        const double c = coefficient;
+        state = c * state + (1.0 - c) * input;
+        return state;
+    }
+
+    stk::RelaxedAtomic<double> coefficient { 1.0 };
+    double state = 0.0;
+};
+
+// One-pole high-pass (input minus its low-passed self), in single precision.
+class OnePoleHP : public stk::DSPClient
+{
+public:
+    explicit OnePoleHP (stk::Stk& ctx) : DSPClient (ctx) {}
+
+    void setCutoff (double hz) noexcept;
+
+    double process (double input) noexcept
+    {
+        const float xs = static_cast<float> (input);
+        const float c = coefficient;
+        state = c * state + (1.0f - c) * xs;
+        return static_cast<double> (xs - state);
+    }
+
+    stk::RelaxedAtomic<float> coefficient { 1.0f };
+    float state = 0.0f;
+};

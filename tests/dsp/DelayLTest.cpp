@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "dsp/DelayL.h"
+
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string tooBig = "\nDelayL::setDelay: argument too big ... setting to maximum!\n\n";
+const std::string belowZero = "\nDelayL::setDelay: argument less than zero ... setting to zero!\n\n";
+
+// Feeds an impulse and returns the first n outputs.
+std::vector<double> impulseResponse (stk::DelayL& line, int n)
+{
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back (line.tick (i == 0 ? 1.0 : 0.0));
+    return out;
+}
+
+template <typename Fn>
+std::string stderrOf (Fn&& fn)
+{
+    ::testing::internal::CaptureStderr();
+    fn();
+    return ::testing::internal::GetCapturedStderr();
+}
+} // namespace
+
+TEST (DelayL, FractionalDelayInterpolatesImpulseAndPassesConstant)
+{
+    stk::Stk ctx;
+    stk::DelayL line (ctx, 0.0, 4095);
+    line.setDelay (2.25);
+
+    const auto r = impulseResponse (line, 5);
+    EXPECT_EQ (r[0], 0.0);
+    EXPECT_EQ (r[1], 0.0);
+    EXPECT_DOUBLE_EQ (r[2], 0.75);
+    EXPECT_DOUBLE_EQ (r[3], 0.25);
+    EXPECT_EQ (r[4], 0.0);
+
+    for (int i = 0; i < 10; ++i)
+        line.tick (1.0);
+    EXPECT_DOUBLE_EQ (line.tick (1.0), 1.0);
+    EXPECT_DOUBLE_EQ (line.lastFrame[0], 1.0);
+}
+
+TEST (DelayL, RangeWarningsClampWithExactTexts)
+{
+    struct Case
+    {
+        double request;
+        std::string warning;
+        double appliedDelay;
+    };
+
+    const Case cases[] = {
+        { 4095.0, "", 4095.0 },
+        { 4095.5, tooBig, 4095.0 },
+        { 1.0e9, tooBig, 4095.0 },
+        { -1.0, belowZero, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+        stk::Stk ctx;
+        stk::DelayL line (ctx, 10.0, 4095);
+        EXPECT_EQ (stderrOf ([&] { line.setDelay (c.request); }), c.warning);
+        EXPECT_EQ (line.delay, c.appliedDelay);
+
+        // The impulse comes out exactly after the applied delay.
+        const auto r = impulseResponse (line, 4097);
+        const auto at = static_cast<size_t> (c.appliedDelay);
+        EXPECT_EQ (r[at], 1.0);
+        EXPECT_EQ (std::accumulate (r.begin(), r.end(), 0.0), 1.0);
+    }
+
+    // Silenced warnings still clamp.
+    stk::Stk quiet;
+    quiet.showWarnings = false;
+    stk::DelayL line (quiet, 0.0, 100);
+    EXPECT_EQ (stderrOf ([&] { line.setDelay (500.0); }), "");
+    EXPECT_EQ (line.delay, 100.0);
+}
+
+TEST (DelayL, ConstructorErrorsThrowWithExactTexts)
+{
+    struct Case
+    {
+        double delay;
+        unsigned long maxDelay;
+        const char* message;
+    };
+
+    const Case cases[] = {
+        { -1.0, 10, "DelayL::DelayL: delay must be >= 0.0, maxDelay must be > 0!" },
+        { 0.0, 0, "DelayL::DelayL: delay must be >= 0.0, maxDelay must be > 0!" },
+        { std::nan (""), 10, "DelayL::DelayL: delay must be >= 0.0, maxDelay must be > 0!" },
+        { 11.0, 10, "DelayL::DelayL: maxDelay must be > than delay argument!" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        stk::Stk ctx;
+        ctx.printErrors = false;
+        try
+        {
+            stk::DelayL line (ctx, c.delay, c.maxDelay);
+            ADD_FAILURE() << "no error";
+        }
+        catch (stk::StkError& e)
+        {
+            EXPECT_EQ (e.getType(), stk::StkError::ArgumentError);
+            EXPECT_EQ (e.getMessage(), c.message);
+        }
+    }
+}
+
+TEST (DelayL, NaNDelayNeverReadsOutsideTheRing)
+{
+    stk::Stk ctx;
+    ctx.showWarnings = false;
+    stk::DelayL line (ctx, 3.0, 100);
+
+    line.setDelay (std::nan ("")); // ignored
+    EXPECT_EQ (line.delay, 3.0);
+
+    line.calculateNewDelay (std::nan ("")); // clamps like a negative delay
+    EXPECT_EQ (line.delay, 0.0);
+    EXPECT_EQ (line.tick (0.5), 0.5);
+}
+
+TEST (DelayL, SetMaximumDelayGrowsEmptyOrKeeps)
+{
+    stk::Stk ctx;
+    stk::DelayL line (ctx, 4.0, 10);
+    line.tick (1.0);
+    line.tick (0.0);
+
+    line.setMaximumDelay (10); // not above the current maximum: the signal survives
+    line.setMaximumDelay (3);
+    EXPECT_EQ (line.inputs.size, 11u);
+    EXPECT_EQ (line.tick (0.0), 0.0);
+    EXPECT_EQ (line.tick (0.0), 0.0);
+    EXPECT_EQ (line.tick (0.0), 1.0);
+
+    line.tick (1.0);
+    line.setMaximumDelay (20); // grows and empties the line
+    EXPECT_EQ (line.inputs.size, 21u);
+    std::vector<double> out;
+    for (int i = 0; i < 25; ++i)
+        out.push_back (line.tick (0.0));
+    EXPECT_EQ (std::accumulate (out.begin(), out.end(), 0.0), 0.0);
+}
+
+TEST (DelayL, GlideWaitsForTickAndEndsExactlyOnTarget)
+{
+    stk::Stk ctx;
+    stk::DelayL line (ctx, 0.0, 4095);
+    line.enableSmoothing ({ 44100.0, 256, 1 });
+    EXPECT_DOUBLE_EQ (line.smoother.coefficient, static_cast<double> (0.001f));
+
+    line.setDelay (100.0);
+    EXPECT_EQ (line.delay, 0.0);
+
+    line.tick (0.0);
+    EXPECT_NEAR (line.delay, 100.0 * static_cast<double> (0.001f), 1.0e-12);
+
+    int ticks = 1;
+    while (line.delay != 100.0 && ticks < 100000)
+    {
+        line.tick (0.0);
+        ++ticks;
+    }
+    EXPECT_EQ (line.delay, 100.0);
+    EXPECT_EQ (line.alpha, 0.0);
+    EXPECT_GT (ticks, 10000); // about ln(1e8) / 0.001 steps: a glide, not a jump
+}
+
+TEST (DelayL, FramesFormMatchesSingleSampleForm)
+{
+    stk::Stk ctx;
+    stk::DelayL a (ctx, 1.5, 50), b (ctx, 1.5, 50);
+
+    stk::StkFrames frames (0.0, 8, 2);
+    for (size_t f = 0; f < 8; ++f)
+        frames (f, 1) = static_cast<double> (f + 1);
+
+    std::vector<double> expected;
+    for (size_t f = 0; f < 8; ++f)
+        expected.push_back (b.tick (static_cast<double> (f + 1)));
+
+    a.tick (frames, 1);
+    for (size_t f = 0; f < 8; ++f)
+    {
+        EXPECT_EQ (frames (f, 1), expected[f]);
+        EXPECT_EQ (frames (f, 0), 0.0);
+    }
+
+    ctx.printErrors = false;
+    EXPECT_THROW (a.tick (frames, 2), stk::StkError);
+}
+
+TEST (DelayL, ClearEmptiesButKeepsDelay)
+{
+    stk::Stk ctx;
+    stk::DelayL line (ctx, 2.0, 10);
+    line.tick (1.0);
+    line.clear();
+    EXPECT_EQ (line.delay, 2.0);
+    EXPECT_EQ (line.lastFrame[0], 0.0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ (line.tick (0.0), 0.0);
+}
