@@ -1,0 +1,4 @@
+#include "dsp/MCompressor.h"
+
+template class MCompressor<float>;
+template class MCompressor<double>;
