@@ -1,27 +1,253 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
 
-class PluginProcessor : public juce::AudioProcessor
+#include "presets/OVUtils.h"
+#include "processor/Globals.h"
+
+#include <atomic>
+
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MultiTimer
 {
 public:
     PluginProcessor();
     ~PluginProcessor() override;
 
-    const juce::String getName() const override { return "K480 Quillmoor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback (int timerID) override;
+
+    //==============================================================================
+    void setEXTRAState (juce::var value, juce::String id, juce::String treeType);
+    juce::var getEXTRAState (juce::String id, juce::String treeType);
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    using TextFunction = std::function<juce::String (float, int)>;
+    using ReadingFunction = std::function<float (const juce::String&)>;
+
+    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                    const juce::String& id,
+                    const juce::String& name,
+                    juce::Atomic<float>& valueMember,
+                    float minimum,
+                    float maximum,
+                    float step,
+                    float skew,
+                    TextFunction valueToText = nullptr,
+                    ReadingFunction textToValue = nullptr);
+
+    static juce::String timeSignBoxToString (float value, int maximumLength);
+    static juce::String duckingPosToString (float value, int maximumLength);
+
+    juce::String clockRateToString (float value, int maximumLength) const;
+    float stringToClockRate (const juce::String& text) const;
+
+    //==============================================================================
+    // Parameter IDs: stored in hosts' sessions and automation, never to be renamed.
+    inline static const juce::String pInfoDump { "ov_k480_infodump_btn" };
+    inline static const juce::String pBypassBtn { "ov_k480_bypass_btn" };
+    inline static const juce::String pPhaseBtn { "ov_k480_pol_btn" };
+    inline static const juce::String pOsButton { "ov_k480_os_btn" };
+    inline static const juce::String pK482_powerBtn { "ov_k480_k482power_btn" };
+    inline static const juce::String pK482_clockRateSldr { "ov_k480_k482clockRate_sldr" };
+    inline static const juce::String pK482_regenSldr { "ov_k480_k482regen_sldr" };
+    inline static const juce::String pK482_lpfSldr { "ov_k480_k482lpf_sldr" };
+    inline static const juce::String pK482_bwSldr { "ov_k480_k482bw_sldr" };
+    inline static const juce::String pK482_hpfSldr { "ov_k480_k482hpf_sldr" };
+    inline static const juce::String pK482_modDepthSldr { "ov_k480_k482modepth_sldr" };
+    inline static const juce::String pK482_modRateSldr { "ov_k480_k482modrate_sldr" };
+    inline static const juce::String pK482_BBDSldr { "ov_k480_k482bbd_sldr" };
+    inline static const juce::String pK482_mixSldr { "ov_k480_k482mix_sldr" };
+    inline static const juce::String pK482_phaseBtn { "ov_k480_k482phase_btn" };
+    inline static const juce::String pK482_PPTypeSldr { "ov_k480_k482pptype_sldr" };
+    inline static const juce::String pK482_offsetLSldr { "ov_k480_k482offsetl_sldr" };
+    inline static const juce::String pK482_offsetRSldr { "ov_k480_k482offsetr_sldr" };
+    inline static const juce::String pK482_satSldr { "ov_k480_k482sat_sldr" };
+    inline static const juce::String pK482_lockToDawBtn { "ov_k480_k482locktodaw_btn" };
+    inline static const juce::String pK482_rythmSldr { "ov_k480_k482rythm_sldr" };
+    inline static const juce::String pK482_timeSignBox { "ov_k480_k482timesign_box" };
+    inline static const juce::String pK482_BBDNoiseBtn { "ov_k480_k482bbdnoise_btn" };
+    inline static const juce::String pK482_BBDNoiseSldr { "ov_k480_k482bbdnoise_sldr" };
+    inline static const juce::String pK482_inputSldr { "ov_k480_k482input_sldr" };
+    inline static const juce::String pK482_outputSldr { "ov_k480_k482output_sldr" };
+    inline static const juce::String pK485_powerBtn { "ov_k480_k485power_btn" };
+    inline static const juce::String pK485_lockToDawBtn { "ov_k480_k485locktodaw_btn" };
+    inline static const juce::String pK485_preDelaySldr { "ov_k480_k485predelay_sldr" };
+    inline static const juce::String pK485_timeSignBox { "ov_k480_k485timesign_box" };
+    inline static const juce::String pK485_rythmSldr { "ov_k480_k485rythm_sldr" };
+    inline static const juce::String pK485_dampingSldr { "ov_k480_k485damping_sldr" };
+    inline static const juce::String pK485_decaySlider { "ov_k480_k485decay_sldr" };
+    inline static const juce::String pK485_decayDiffOneSldr { "ov_k480_k485diffone_sldr" };
+    inline static const juce::String pK485_plateSizeSldr { "ov_k480_k485platesize_sldr" };
+    inline static const juce::String pK485_satSldr { "ov_k480_k485sat_sldr" };
+    inline static const juce::String pK485_decayDiffTwoSldr { "ov_k480_k485difftwo_sldr" };
+    inline static const juce::String pK485_hpfSldr { "ov_k480_k485hpf_sldr" };
+    inline static const juce::String pK485_bwSldr { "ov_k480_k485bandwidth_sldr" };
+    inline static const juce::String pK485_lpfSldr { "ov_k480_k485lpf_sldr" };
+    inline static const juce::String pK485_inputSldr { "ov_k480_k485input_sldr" };
+    inline static const juce::String pK485_mixSldr { "ov_k480_k485mix_sldr" };
+    inline static const juce::String pK485_outputSldr { "ov_k480_k485output_sldr" };
+    inline static const juce::String pK486_outputSldr { "ov_k480_k486output_sldr" };
+    inline static const juce::String pK486_inputSatSldr { "ov_k480_k486inputsat_sldr" };
+    inline static const juce::String pK486_mixSldr { "ov_k480_k486mix_sldr" };
+    inline static const juce::String pDuckingPosBox { "ov_k480_duckingpos_box" };
+    inline static const juce::String pDuckingThresholdSldr { "ov_k480_duckingthrshld_sldr" };
+    inline static const juce::String pDuckingReleaseSldr { "ov_k480_duckingrel_sldr" };
+    inline static const juce::String pDuckingAttackSldr { "ov_k480_duckingatt_sldr" };
+    inline static const juce::String pDuckingKneeSldr { "ov_k480_duckingknee_sldr" };
+    inline static const juce::String pDuckingRatioSldr { "ov_k480_duckingratio_sldr" };
+    inline static const juce::String pDuckingModeSldr { "ov_k480_duckingmode_sldr" };
+    inline static const juce::String pModuleOrderBtn { "ov_k480_moduleorder_btn" };
+    inline static const juce::String pParalelBtn { "ov_k480_paralel_btn" };
+    inline static const juce::String pAAXgrParam { "ov_k480_gainreduction_val" };
+    inline static const juce::String pMixTypeSldr { "ov_k480_mixtype_sldr" };
+    inline static const juce::String pMainOutSldr { "ov_k480_mainout_sldr" };
+    inline static const juce::String pResetBtn { "ov_k480_reset_btn" };
+    inline static const juce::String pK482_BBDTypeSldr { "ov_k480_k482bbdtype_sldr" };
+
+    //==============================================================================
+    float bbdLpfMax = 20000.0f;
+    float bbdLpfMin = 1000.0f;
+    float bbdHpfMax = 1000.0f;
+    float bbdHpfMin = 5.0f;
+    float revLpfMax = 10000.0f;
+    float revLpfMin = 1000.0f;
+    float revHpfMax = 1000.0f;
+    float revHpfMin = 10.0f;
+
+    juce::StringArray parameterIds;
+
+    // Current plain values; the initial values are the parameters' stated defaults.
+    juce::Atomic<float> infoDumpValue { 0.0f };
+    juce::Atomic<float> bypassValue { 0.0f };
+    juce::Atomic<float> polarityValue { 0.0f };
+    juce::Atomic<float> osValue { 0.0f };
+    juce::Atomic<float> k482PowerValue { 1.0f };
+    juce::Atomic<float> k482ClockRateValue { 120.0f };
+    juce::Atomic<float> k482RegenValue { 0.31f };
+    juce::Atomic<float> k482LpfValue { 8000.0f };
+    juce::Atomic<float> k482BwValue { 0.0f };
+    juce::Atomic<float> k482HpfValue { 8000.0f };
+    juce::Atomic<float> k482ModDepthValue { 0.133f };
+    juce::Atomic<float> k482ModRateValue { 0.081f };
+    juce::Atomic<float> k482TextureValue { 0.439f };
+    juce::Atomic<float> k482MixValue { 17.1f };
+    juce::Atomic<float> k482PhaseValue { 0.0f };
+    juce::Atomic<float> k482PingPongTypeValue { 0.0f };
+    juce::Atomic<float> k482OffsetLValue { 0.0f };
+    juce::Atomic<float> k482OffsetRValue { 0.0f };
+    juce::Atomic<float> k482SatValue { 0.0f };
+    juce::Atomic<float> k482LockToDawValue { 0.0f };
+    juce::Atomic<float> k482RythmValue { 0.0f };
+    juce::Atomic<float> k482SubDivValue { 2.0f };
+    juce::Atomic<float> k482NoiseValue { 0.0f };
+    juce::Atomic<float> k482NoiseOnValue { 1.0f };
+    juce::Atomic<float> k482InputValue { 0.0f };
+    juce::Atomic<float> k482OutputValue { 0.0f };
+    juce::Atomic<float> k482TypeValue { 0.0f };
+    juce::Atomic<float> k485PowerValue { 1.0f };
+    juce::Atomic<float> k485PreDelayValue { 0.0f };
+    juce::Atomic<float> k485LockToDawValue { 0.0f };
+    juce::Atomic<float> k485SubDivValue { 2.0f };
+    juce::Atomic<float> k485RythmValue { 0.0f };
+    juce::Atomic<float> k485DecayValue { 0.412f };
+    juce::Atomic<float> k485PlateSizeValue { 0.0f };
+    juce::Atomic<float> k485BandWidthValue { 0.074f };
+    juce::Atomic<float> k485MixValue { 0.175f };
+    juce::Atomic<float> k485LpfValue { 10000.0f };
+    juce::Atomic<float> k485HpfValue { 10.0f };
+    juce::Atomic<float> k485DampingValue { 4000.0f };
+    juce::Atomic<float> k485DiffOneValue { 70.0f };
+    juce::Atomic<float> k485DiffTwoValue { 50.0f };
+    juce::Atomic<float> k485SatValue { 0.0f };
+    juce::Atomic<float> k485InputValue { 0.0f };
+    juce::Atomic<float> k485OutputValue { 0.0f };
+    juce::Atomic<float> k486OutputValue { 0.0f };
+    juce::Atomic<float> k486SatValue { 0.01f };
+    juce::Atomic<float> k486MixValue { 100.0f };
+    juce::Atomic<float> duckingPosValue { 2.0f };
+    juce::Atomic<float> duckingThresholdValue { 0.0f };
+    juce::Atomic<float> duckingReleaseValue { 1.0f };
+    juce::Atomic<float> duckingAttackValue { 100.0f };
+    juce::Atomic<float> duckingKneeValue { 0.0f };
+    juce::Atomic<float> duckingRatioValue { 40.0f };
+    juce::Atomic<float> duckingModeValue { 0.0f };
+    juce::Atomic<float> moduleOrderValue { 0.0f };
+    juce::Atomic<float> processingTypeValue { 0.0f };
+    juce::Atomic<float> mainOutValue { 0.0f };
+    juce::Atomic<float> resetValue { 0.0f };
+    juce::Atomic<float> gainReductionValue { 5.0f };
+
+    juce::StringArray mixTypeNames { "Linear", "Balanced", "Sin3dB", "Sin4.5dB", "Sin6dB", "SR3dB", "SR4.5dB" };
+    juce::Atomic<float> mixTypeValue { 0.0f };
+
+    juce::String wrapperTypeName;
+    juce::String osDescription;
+    juce::String previousVersion;
+    OVUtils presetUtils;
+
+    std::atomic<bool> redDotShown { false };
+    std::atomic<bool> redDotPending { false };
+
+    juce::MemoryBlock abSlotB;
+    juce::MemoryBlock abSlotA;
+    int abSide = 0;
+
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::atomic<bool> extraStateChanged { false };
+    std::atomic<double> hostBpm { 11.0 };
+    double previousHostBpm = -1.0;
+    juce::dsp::ProcessSpec processSpec { 44100.0, 512, 2 };
+
+    std::atomic<float> bbdSyncedRate { 120.0f };
+    std::atomic<float> revSyncedPreDelayMs { 100.0f };
+    std::atomic<int> enableFlags[15] { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+
+private:
+    /** The value member of a parameter, or nullptr for an unknown ID. */
+    juce::Atomic<float>* valueMemberFor (const juce::String& parameterID);
+
+    /** Re-reads the clock-rate display unit from the tree into clockRateUnit. */
+    void refreshClockRateUnit();
+
+    // Mirror of the "ClockRate" display unit entry: hosts ask for value texts from any
+    // thread, while the tree may only be read on the message thread.
+    std::atomic<int> clockRateUnit { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,9 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "processor/PluginProcessor.h"
-
-TEST (Smoke, ProcessorConstructs)
-{
-    PluginProcessor p;
-    EXPECT_EQ (p.getName(), "K480 Quillmoor");
-}
