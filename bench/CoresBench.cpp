@@ -1,0 +1,84 @@
+#include <benchmark/benchmark.h>
+
+#include "dsp/BBD.h"
+#include "dsp/Lexicon.h"
+
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+std::vector<double> noiseBlock()
+{
+    juce::Random random (3);
+    std::vector<double> x (blockSize);
+    for (auto& v : x)
+        v = random.nextDouble() - 0.5;
+    return x;
+}
+} // namespace
+
+// One channel of the bucket-brigade core at typical settings; counted per sample.
+static void BM_BBDelaySample (benchmark::State& state)
+{
+    stk::Stk ctx;
+    ctx.setSampleRate (rate);
+    stk::BBDelay core (ctx);
+    core.delayTime = 0.35;
+    core.prepareBBD ({ rate, blockSize, 2 });
+    core.mix = 1.0;
+    core.regen = 0.31 / 10.0 * 0.25;
+    core.amount = 0.044;
+    core.noiseOn = 1.0;
+    core.noiseLevelDb = -10.0f;
+    core.modDepth = 0.0133;
+    core.setLfoIncrement (0.08 * 2048.0 / rate);
+
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (const double x : input)
+            sum += core.tick (x);
+        benchmark::DoNotOptimize (sum);
+    }
+
+    state.counters["per_sample"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_BBDelaySample);
+
+// The stereo plate at the largest size; counted per stereo frame.
+static void BM_LexiconStereoFrame (benchmark::State& state)
+{
+    stk::Stk ctx;
+    ctx.setSampleRate (rate);
+
+    // Construction warns about tank lines that only the preparation makes long enough.
+    ctx.showWarnings = false;
+    stk::Lexicon plate (ctx);
+    ctx.showWarnings = true;
+
+    plate.effectMix = 1.0;
+    plate.prepare ({ rate, blockSize, 2 });
+    plate.size = static_cast<double> (1.3f);
+    plate.resize (rate);
+    plate.decay = 0.41 / 10.0 * 0.995 + 0.05;
+
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (const double x : input)
+            sum += plate.tick (x, -x) + plate.lastFrame[1];
+        benchmark::DoNotOptimize (sum);
+    }
+
+    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_LexiconStereoFrame);
