@@ -52,8 +52,8 @@ inline double tap (const DelayL& line, long offset) noexcept
     const auto ringSize = static_cast<long> (line.inputs.size);
     auto index = static_cast<long> (line.inPoint) - 1 - offset;
 
-    if (index < 0)
-        index = ((index % ringSize) + ringSize) % ringSize;
+    while (index < 0)
+        index += ringSize;
 
     return line.inputs[static_cast<size_t> (index)];
 }
