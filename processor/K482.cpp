@@ -1,0 +1,269 @@
+#include "processor/K482.h"
+
+#include "processor/ModuleDucking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double noPendingMix = std::numeric_limits<double>::quiet_NaN();
+} // namespace
+
+K_482::K_482 (stk::Stk& context)
+    : bbdL (context),
+      bbdR (context),
+      pingPongLine (context, 0.0, 4095),
+      offsetLineL (context, 0.0, 4095),
+      offsetLineR (context, 0.0, 4095),
+      inputGain (std::make_unique<MasterGain>()),
+      outputGain (std::make_unique<MasterGain>()),
+      saturation (std::make_unique<K_487>()),
+      mixer (std::make_unique<DSPMixer>()),
+      pendingMix (noPendingMix)
+{
+}
+
+K_482::~K_482()
+{
+    stopTimer (1);
+    stopTimer (2);
+}
+
+void K_482::prepareLine (stk::DelayL& line)
+{
+    line.enableSmoothing (spec);
+    line.setMaximumDelay ((unsigned long) ((double) bbdL.maxDelaySeconds * spec.sampleRate));
+}
+
+void K_482::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    // No unit can work at a rate that is not positive: keep the last preparation.
+    if (! (newSpec.sampleRate > 0.0 && std::isfinite (newSpec.sampleRate)))
+    {
+        jassertfalse;
+        return;
+    }
+
+    // The cores' noise filter is read on channel 0, so every unit gets at least one channel.
+    auto s = newSpec;
+    s.numChannels = std::max<juce::uint32> (s.numChannels, 1);
+
+    oversampler.prepareOS (s);
+
+    spec = s;
+    bbdL.prepareBBD (s);
+    bbdR.prepareBBD (s);
+    lowPass.prepare (s);
+    highPass.prepare (s);
+
+    // Sized for the announced block, so the first blocks do not allocate.
+    workBuffer.setSize ((int) s.numChannels, (int) s.maximumBlockSize, false, false, true);
+    workBuffer.clear();
+
+    prepareLine (pingPongLine);
+
+    bbdL.mix = 1.0;
+    bbdR.mix = 1.0;
+
+    mixSmoother.reset (ModuleDucking::rampSteps (0.01f, s.sampleRate));
+    mixSmoother.setCurrentAndTargetValue (1.0);
+    pendingMix.store (noPendingMix, std::memory_order_relaxed);
+
+    mixer->prepareToPlay (s);
+
+    prepareLine (offsetLineL);
+    prepareLine (offsetLineR);
+
+    saturation->reset();
+
+    duckerL.prepare (s);
+    duckerR.prepare (s);
+
+    gainReduction.reset (ModuleDucking::rampSteps (0.05f, s.sampleRate));
+    gainReduction.setCurrentAndTargetValue (0.0);
+    gainReductionPeak.reset (ModuleDucking::rampSteps (0.5f, s.sampleRate));
+    gainReductionPeak.setCurrentAndTargetValue (0.0);
+    gainReductionNow.store (0.0, std::memory_order_relaxed);
+}
+
+void K_482::setMix (float mix)
+{
+    if (! std::isnan (mix))
+        pendingMix.store ((double) mix, std::memory_order_relaxed);
+}
+
+void K_482::applyPendingMix() noexcept
+{
+    const auto mix = pendingMix.exchange (noPendingMix, std::memory_order_relaxed);
+    if (! std::isnan (mix))
+        mixSmoother.setTargetValue (mix);
+}
+
+void K_482::applyPendingChanges() noexcept
+{
+    applyPendingMix();
+
+    if (clearLinesPending.exchange (false, std::memory_order_relaxed))
+    {
+        pingPongLine.clear();
+        offsetLineL.clear();
+        offsetLineR.clear();
+    }
+}
+
+void K_482::advanceMix (int numSamples)
+{
+    applyPendingMix();
+    mixSmoother.skip (std::max (numSamples, 0));
+}
+
+void K_482::processStkDelay (stk::DelayL& line, juce::AudioBuffer<double>& buffer, int channel)
+{
+    buffer.setNotClear();
+
+    if (channel < 0 || channel >= buffer.getNumChannels())
+        return;
+
+    auto* data = buffer.getWritePointer (channel);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        data[i] = line.tick (data[i]);
+}
+
+void K_482::renderSaturation (juce::dsp::AudioBlock<double>& block) noexcept
+{
+    const auto channels = (int) block.getNumChannels();
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (int c = 0; c < channels; ++c)
+            saturation->renderSample (block.getChannelPointer ((size_t) c)[i], c);
+}
+
+void K_482::process (juce::AudioBuffer<double>& block)
+{
+    applyPendingChanges();
+
+    const int channels = block.getNumChannels();
+    const int n = block.getNumSamples();
+
+    workBuffer.setSize (channels, n, false, false, true);
+    for (int ch = 0; ch < channels; ++ch)
+        workBuffer.copyFrom (ch, 0, block, ch, 0, n);
+
+    inputGain->process (workBuffer, n);
+
+    if (channels >= 1)
+        processStkDelay (offsetLineL, workBuffer, 0);
+    if (channels >= 2)
+        processStkDelay (offsetLineR, workBuffer, 1);
+
+    // Ping-pong needs two channels in the preparation as well as in the block.
+    const bool pingPong = pingPongOn && spec.numChannels >= 2 && channels >= 2;
+
+    if (pingPong && pingPongMonoSum)
+    {
+        auto* left = workBuffer.getWritePointer (0);
+        auto* right = workBuffer.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+            left[i] = right[i] = (left[i] + right[i]) * 0.5;
+    }
+
+    if (channels >= 1)
+    {
+        auto* data = workBuffer.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            data[i] = bbdL.tick (data[i]);
+    }
+
+    if (channels >= 2)
+    {
+        auto* data = workBuffer.getWritePointer (1);
+        for (int i = 0; i < n; ++i)
+            data[i] = bbdR.tick (data[i]);
+    }
+
+    if (pingPong)
+        processStkDelay (pingPongLine, workBuffer, 1);
+
+    lowPass.process (workBuffer);
+    highPass.process (workBuffer);
+
+    if (oversampler.enabled.load (std::memory_order_relaxed))
+    {
+        oversampler.process (workBuffer, [this] (juce::dsp::AudioBlock<double>& oversampled)
+                             { renderSaturation (oversampled); });
+
+        // The dry input must line up with the wet signal's oversampling latency.
+        oversampler.latencyLines[0].process (block);
+    }
+    else
+    {
+        juce::dsp::AudioBlock<double> whole (workBuffer);
+        renderSaturation (whole);
+    }
+
+    outputGain->process (workBuffer, n);
+
+    if (duckingActive != 0)
+        gainReductionNow.store (ModuleDucking::duck (block, workBuffer, duckerL, duckerR, gainReduction, gainReductionPeak),
+                                std::memory_order_relaxed);
+
+    mixer->setWetMixProportion (std::clamp (mixSmoother.getCurrentValue(), 0.0, 1.0));
+
+    if (phaseFlip)
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::negate (workBuffer.getWritePointer (ch), workBuffer.getReadPointer (ch), n);
+
+    mixer->copyToWetBuffer (workBuffer);
+    mixer->processBlock (block);
+}
+
+void K_482::muteCores() noexcept
+{
+    for (auto* core : { &bbdL, &bbdR })
+    {
+        core->amount = 0.0;
+        core->regen = 0.0;
+        core->clipAmount = 0.0f;
+    }
+}
+
+void K_482::resetBuffer()
+{
+    muteCores();
+
+    // Another thread may be running a block through these lines: the audio thread empties them.
+    clearLinesPending.store (true, std::memory_order_relaxed);
+
+    stopTimer (1);
+    stopTimer (2);
+    startTimer (1, resetStepMs);
+}
+
+void K_482::timerCallback (int timerId)
+{
+    if (timerId == 1)
+    {
+        muteCores();
+        stopTimer (1);
+        stopTimer (2);
+        startTimer (2, resetStepMs);
+    }
+    else if (timerId == 2)
+    {
+        const double regen = (double) savedRegen.load() * 0.25;
+        const double texture = (double) savedTexture.load();
+
+        for (auto* core : { &bbdL, &bbdR })
+        {
+            core->clipAmount = 1.0f;
+            core->regen = regen;
+            core->amount = texture;
+        }
+
+        stopTimer (1);
+        stopTimer (2);
+    }
+}

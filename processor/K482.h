@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dsp/BBD.h"
+#include "dsp/DelayL.h"
+#include "dsp/MCompressor.h"
+#include "dsp/MSIIR.h"
+#include "dsp/M_OS.h"
+#include "dsp/MasterGain.h"
+#include "dsp/MixUtil.h"
+#include "dsp/Stk.h"
+#include "processor/K487.h"
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+// Bucket-brigade delay module: input gain, per-channel offsets, optional mono sum for ping-pong,
+// one core per channel, the ping-pong delay of the right channel, low- and high-pass filters,
+// saturation, output gain, ducking keyed by the module's input, phase flip and dry/wet mix.
+//
+// Settings written from other threads are atomics. Emptying the module's own delay lines (part
+// of the reset) and retargeting the mix smoother are handed to the audio thread, which applies
+// them before its next block.
+class K_482 : public juce::MultiTimer
+{
+public:
+    explicit K_482 (stk::Stk& context);
+    ~K_482() override;
+
+    // Allocates: call only while no block is processed.
+    void prepare (const juce::dsp::ProcessSpec& newSpec);
+
+    // Processes one block in place, mono or stereo; channels beyond 1 pass the cores unchanged.
+    void process (juce::AudioBuffer<double>& block);
+
+    void processStkDelay (stk::DelayL& line, juce::AudioBuffer<double>& buffer, int channel);
+
+    // Any thread: the new target reaches mixSmoother at the audio thread's next advanceMix or block.
+    void setMix (float mix);
+
+    // Audio thread, once per block whether or not the module is powered: applies a pending mix
+    // target, then advances the mix smoother by the block's length.
+    void advanceMix (int numSamples);
+
+    // Any thread: mutes the cores' feedback, texture and clipper and asks the audio thread to
+    // empty the offset and ping-pong lines; two 600 ms timer steps later the settings return.
+    void resetBuffer();
+
+    void timerCallback (int timerId) override;
+
+    // The ducking display's current value in dB, safe to read from any thread.
+    double getGainReduction() const noexcept { return gainReductionNow.load (std::memory_order_relaxed); }
+
+    static constexpr int resetStepMs = 600;
+
+    M_OS oversampler;
+    MCompressor<double> duckerL;
+    MCompressor<double> duckerR;
+    juce::SmoothedValue<double> gainReduction { 0.0 };
+    juce::SmoothedValue<double> gainReductionPeak { 0.0 };
+    stk::RelaxedAtomic<int> duckingActive { 0 };
+    stk::BBDelay bbdL;
+    stk::BBDelay bbdR;
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    stk::DelayL pingPongLine;
+    stk::DelayL offsetLineL;
+    stk::DelayL offsetLineR;
+    stk::RelaxedAtomic<bool> pingPongOn { false };
+    stk::RelaxedAtomic<bool> pingPongMonoSum { false };
+    MSIIR lowPass { MSIIR::lowPass };
+    MSIIR highPass { MSIIR::highPass };
+    juce::AudioBuffer<double> workBuffer;
+    juce::SmoothedValue<double> mixSmoother { 0.0 };
+    std::unique_ptr<MasterGain> inputGain;
+    std::unique_ptr<MasterGain> outputGain;
+    std::unique_ptr<K_487> saturation;
+    std::unique_ptr<DSPMixer> mixer;
+    stk::RelaxedAtomic<bool> phaseFlip { false };
+    stk::RelaxedAtomic<float> savedRegen { 0.0f };
+    stk::RelaxedAtomic<float> savedTexture { 0.0f };
+
+private:
+    void muteCores() noexcept;
+    void applyPendingMix() noexcept;
+    void applyPendingChanges() noexcept;
+    void prepareLine (stk::DelayL& line);
+    void renderSaturation (juce::dsp::AudioBlock<double>& block) noexcept;
+
+    // NaN: no new mix target waiting.
+    std::atomic<double> pendingMix;
+    std::atomic<bool> clearLinesPending { false };
+    std::atomic<double> gainReductionNow { 0.0 };
+
+    JUCE_DECLARE_NON_COPYABLE (K_482)
+};
