@@ -1,0 +1,292 @@
+#include "processor/K482.h"
+
+#include "ModuleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace
+{
+struct DelayModule
+{
+    DelayModule (double rate, int channels, int blockSize)
+    {
+        context.showWarnings = false;
+        context.setSampleRate (rate);
+        module = std::make_unique<K_482> (context);
+        module->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+    }
+
+    stk::Stk context;
+    std::unique_ptr<K_482> module;
+};
+
+void expectAllZero (const stk::DelayL& line, const char* name)
+{
+    for (size_t i = 0; i < line.inputs.size; ++i)
+        if (line.inputs[i] != 0.0)
+            FAIL() << name << " holds " << line.inputs[i] << " at " << i;
+}
+} // namespace
+
+TEST (K482DelayModule, MixRampLength)
+{
+    const struct { double rate; int steps; } cases[] = { { 44100.0, 440 }, { 48000.0, 479 } };
+
+    for (const auto& c : cases)
+    {
+        DelayModule d (c.rate, 2, 512);
+        auto& m = *d.module;
+        EXPECT_EQ (m.mixSmoother.getCurrentValue(), 1.0);
+
+        m.setMix (0.0f);
+        EXPECT_EQ (m.mixSmoother.getCurrentValue(), 1.0) << "the new target waits for the audio thread";
+
+        m.advanceMix (c.steps - 1);
+        EXPECT_GT (m.mixSmoother.getCurrentValue(), 0.0) << c.rate;
+        m.advanceMix (1);
+        EXPECT_EQ (m.mixSmoother.getCurrentValue(), 0.0) << c.rate;
+    }
+}
+
+TEST (K482DelayModule, MixZeroPassesTheAlignedInputWhateverThePhaseFlip)
+{
+    constexpr int blockSize = 64;
+    constexpr int blocks = 80; // past the mixer's own 50 ms gain ramp
+
+    for (bool oversampling : { false, true })
+        for (bool flip : { false, true })
+        {
+            DelayModule d (48000.0, 2, blockSize);
+            auto& m = *d.module;
+            m.oversampler.enabled = oversampling;
+            m.oversampler.updateOS();
+            const int latency = m.oversampler.latencySamples;
+            EXPECT_EQ (latency > 0, oversampling);
+
+            m.phaseFlip = flip;
+            m.saturation->setVolume (0.7f);
+            m.setMix (0.0f);
+
+            juce::Random random (3);
+            juce::AudioBuffer<double> history (2, blocks * blockSize);
+            moduletest::fillRandom (history, random);
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                m.advanceMix (blockSize);
+
+                juce::AudioBuffer<double> block (2, blockSize);
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, history, ch, b * blockSize, blockSize);
+
+                m.process (block);
+
+                if (b < blocks - 4)
+                    continue;
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_NEAR (block.getSample (ch, i), history.getSample (ch, b * blockSize + i - latency), 1e-12)
+                            << "oversampling " << oversampling << " flip " << flip << " ch " << ch;
+            }
+        }
+}
+
+TEST (K482DelayModule, PingPongAndMonoSumNeedTwoPreparedAndTwoBlockChannels)
+{
+    constexpr int n = 128;
+    const struct
+    {
+        int preparedChannels, blockChannels;
+        bool monoSum, pingPongRuns;
+    } cases[] = {
+        { 1, 1, true, false },
+        { 1, 2, true, false }, // prepared for mono: ping-pong stays off whatever the block
+        { 2, 1, true, false },
+        { 2, 2, true, true },
+        { 2, 2, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.preparedChannels << " prepared, " << c.blockChannels << " in block, sum "
+                                           << c.monoSum);
+        DelayModule d (48000.0, c.preparedChannels, n);
+        auto& m = *d.module;
+        m.pingPongOn = true;
+        m.pingPongMonoSum = c.monoSum;
+
+        juce::Random random (5);
+        juce::AudioBuffer<double> block (c.blockChannels, n);
+        moduletest::fillRandom (block, random);
+        m.process (block);
+
+        EXPECT_EQ (block.getNumChannels(), c.blockChannels);
+        EXPECT_EQ (m.offsetLineL.inPoint, (size_t) n);
+        EXPECT_EQ (m.offsetLineR.inPoint, c.blockChannels >= 2 ? (size_t) n : 0u);
+        EXPECT_EQ (m.pingPongLine.inPoint, c.pingPongRuns ? (size_t) n : 0u);
+
+        if (c.blockChannels == 2)
+        {
+            // The cores keep the last input they were given (scaled): equal only after the mono sum.
+            const bool summed = c.pingPongRuns && c.monoSum;
+            EXPECT_EQ (m.bbdL.inputScaled == m.bbdR.inputScaled, summed);
+        }
+    }
+}
+
+TEST (K482DelayModule, ZeroOffsetsStillDelayOneSample)
+{
+    DelayModule d (48000.0, 2, 512);
+    auto& m = *d.module;
+
+    // The shortest offset the processor ever sets, for an offset of 0 %.
+    m.offsetLineL.setDelay (1.0);
+    m.offsetLineR.setDelay (1.0);
+
+    juce::AudioBuffer<double> buffer (2, 512);
+    for (int settle = 0; settle < 40; ++settle)
+    {
+        buffer.clear();
+        m.processStkDelay (m.offsetLineL, buffer, 0);
+        m.processStkDelay (m.offsetLineR, buffer, 1);
+    }
+
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0);
+    buffer.setSample (1, 0, 1.0);
+    m.processStkDelay (m.offsetLineL, buffer, 0);
+    m.processStkDelay (m.offsetLineR, buffer, 1);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_NEAR (buffer.getSample (ch, 0), 0.0, 1e-9) << ch;
+        EXPECT_NEAR (buffer.getSample (ch, 1), 1.0, 1e-9) << ch;
+        EXPECT_NEAR (buffer.getSample (ch, 2), 0.0, 1e-9) << ch;
+    }
+}
+
+TEST (K482DelayModule, ResetEmptiesTheModuleLinesAtTheNextBlock)
+{
+    constexpr int n = 256;
+    DelayModule d (48000.0, 2, n);
+    auto& m = *d.module;
+    m.pingPongOn = true;
+
+    juce::Random random (7);
+    juce::AudioBuffer<double> block (2, n);
+    for (int b = 0; b < 4; ++b)
+    {
+        moduletest::fillRandom (block, random);
+        m.process (block);
+    }
+
+    m.resetBuffer();
+    for (auto* core : { &m.bbdL, &m.bbdR })
+    {
+        EXPECT_EQ (core->regen.load(), 0.0);
+        EXPECT_EQ (core->amount.load(), 0.0);
+        EXPECT_EQ (core->clipAmount.load(), 0.0f);
+    }
+
+    EXPECT_NE (m.offsetLineL.inputs[0], 0.0) << "a block may be running: the lines are left to the audio thread";
+
+    block.clear();
+    m.process (block);
+    expectAllZero (m.offsetLineL, "offsetLineL");
+    expectAllZero (m.offsetLineR, "offsetLineR");
+    expectAllZero (m.pingPongLine, "pingPongLine");
+}
+
+// Reset, reset again 500 ms later, then a "Regen" change before the second reset's first step:
+// the change ends the mute at once, the first step mutes again 600 ms after the second reset,
+// and the restore, 1200 ms after it, brings back the latest settings. The framework's timer thread
+// may fire a timer started from outside its callbacks up to 100 ms early, hence the lower bounds.
+TEST (K482DelayModule, ResetStepsFollowTheLastResetAndRestoreTheLatestSettings)
+{
+    DelayModule d (48000.0, 2, 512);
+    auto& m = *d.module;
+    m.savedRegen = 0.8f;
+    m.savedTexture = 0.5f;
+
+    const auto first = moduletest::nowMs();
+    m.resetBuffer();
+    moduletest::dispatchUntil ([] { return false; }, first, 500.0);
+    EXPECT_EQ (m.bbdL.regen.load(), 0.0);
+
+    const auto second = moduletest::nowMs();
+    m.resetBuffer();
+    moduletest::dispatchUntil ([] { return false; }, second, 300.0);
+
+    // What parameter handling does for a "Regen" of 4.
+    for (auto* core : { &m.bbdL, &m.bbdR })
+        core->regen = 0.4 * 0.25;
+    m.savedRegen = 0.4f;
+
+    const auto muted = moduletest::dispatchUntil ([&] { return m.bbdL.regen.load() == 0.0; }, second);
+    EXPECT_GE (muted, 490.0);
+    EXPECT_LE (muted, 800.0);
+    EXPECT_EQ (m.bbdR.regen.load(), 0.0);
+
+    const auto restored = moduletest::dispatchUntil ([&] { return m.bbdL.clipAmount.load() == 1.0f; }, second);
+    EXPECT_GE (restored, 1090.0);
+    EXPECT_LE (restored, 1450.0);
+
+    for (auto* core : { &m.bbdL, &m.bbdR })
+    {
+        EXPECT_EQ (core->clipAmount.load(), 1.0f);
+        EXPECT_DOUBLE_EQ (core->regen.load(), (double) 0.4f * 0.25);
+        EXPECT_DOUBLE_EQ (core->amount.load(), 0.5);
+    }
+
+    EXPECT_FALSE (m.isTimerRunning (1));
+    EXPECT_FALSE (m.isTimerRunning (2));
+}
+
+TEST (K482DelayModule, OddBlocksNeitherCrashNorStick)
+{
+    for (bool oversampling : { false, true })
+    {
+        SCOPED_TRACE (oversampling ? "oversampling" : "base rate");
+        DelayModule d (44100.0, 2, 64);
+        auto& m = *d.module;
+        m.oversampler.enabled = oversampling;
+        m.oversampler.updateOS();
+        m.duckingActive = 1;
+        m.pingPongOn = true;
+        m.pingPongMonoSum = true;
+
+        const struct { int channels, samples; } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
+        juce::Random random (11);
+
+        for (const auto& s : shapes)
+        {
+            juce::AudioBuffer<double> block (s.channels, s.samples);
+            moduletest::fillRandom (block, random);
+            m.process (block);
+            EXPECT_EQ (block.getNumChannels(), s.channels);
+            EXPECT_EQ (block.getNumSamples(), s.samples);
+        }
+
+        juce::AudioBuffer<double> block (2, 64);
+        block.clear();
+        block.setSample (0, 3, std::numeric_limits<double>::quiet_NaN());
+        block.setSample (1, 9, std::numeric_limits<double>::infinity());
+        m.process (block);
+
+        for (int b = 0; b < 8; ++b)
+        {
+            moduletest::fillRandom (block, random);
+            m.process (block);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
+        EXPECT_TRUE (std::isfinite (m.getGainReduction()));
+    }
+}

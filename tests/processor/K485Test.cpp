@@ -1,0 +1,274 @@
+#include "processor/K485.h"
+
+#include "ModuleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace
+{
+struct ReverbModule
+{
+    ReverbModule (double rate, int channels, int blockSize)
+    {
+        context.showWarnings = false;
+        context.setSampleRate (rate);
+        module = std::make_unique<K_485> (context);
+        module->plate.effectMix = 1.0;
+        module->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+    }
+
+    void processSilence (int channels = 2, int samples = 64)
+    {
+        juce::AudioBuffer<double> block (channels, samples);
+        block.clear();
+        module->process (block);
+    }
+
+    stk::Stk context;
+    std::unique_ptr<K_485> module;
+};
+} // namespace
+
+TEST (K485ReverbModule, PlateSizePerType)
+{
+    const struct { int type; double size; } cases[] = {
+        { 0, (double) 0.3f }, { 1, 1.0 }, { 2, (double) 1.3f }, { 5, (double) 0.3f }, { -1, (double) 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ReverbModule r (48000.0, 2, 64);
+        auto& m = *r.module;
+        m.setType (c.type);
+        r.processSilence();
+
+        EXPECT_EQ (m.plate.size.load(), c.size) << "type " << c.type;
+        EXPECT_DOUBLE_EQ (m.plate.scale, 48000.0 / 29761.0 * c.size) << "type " << c.type;
+    }
+}
+
+TEST (K485ReverbModule, SameTypeTwiceDoesNotResize)
+{
+    ReverbModule r (48000.0, 2, 64);
+    auto& m = *r.module;
+    m.setType (2);
+    r.processSilence();
+
+    // A resize recomputes the scale; a marker shows whether one happened.
+    m.plate.scale = -1.0;
+    m.setType (2);
+    r.processSilence();
+    EXPECT_EQ (m.plate.scale, -1.0);
+
+    m.setType (0);
+    EXPECT_EQ (m.plate.scale, -1.0) << "the audio thread resizes, at its next block";
+    r.processSilence();
+    EXPECT_DOUBLE_EQ (m.plate.scale, 48000.0 / 29761.0 * (double) 0.3f);
+}
+
+TEST (K485ReverbModule, PreDelaySetsBothLines)
+{
+    const struct { float ms; double samples; } cases[] = { { 0.0f, 0.0 }, { 250.0f, 12000.0 } };
+
+    for (const auto& c : cases)
+    {
+        ReverbModule r (48000.0, 2, 64);
+        auto& m = *r.module;
+        m.setPreDelay (c.ms);
+
+        EXPECT_DOUBLE_EQ (m.plate.preDelaySeconds.load(), (double) (c.ms / 1000.0f));
+        EXPECT_DOUBLE_EQ (m.plate.preDelayL.targetDelay.load(), c.samples) << c.ms;
+        EXPECT_DOUBLE_EQ (m.plate.preDelayR.targetDelay.load(), c.samples) << c.ms;
+    }
+}
+
+TEST (K485ReverbModule, DampingCoefficients)
+{
+    const struct { double rate; float hertz; double coefficient; } cases[] = {
+        { 48000.0, 15000.0f, 0.1404 },
+        { 44100.0, 4000.0f, 0.5656 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ReverbModule r (c.rate, 2, 64);
+        auto& m = *r.module;
+        m.setDamping (c.hertz);
+
+        EXPECT_EQ (m.plate.dampingCutoff.load(), (double) c.hertz);
+        EXPECT_NEAR (m.plate.dampingA.coefficient.load(), c.coefficient, 5e-5) << c.rate;
+        EXPECT_EQ (m.plate.dampingB.coefficient.load(), m.plate.dampingA.coefficient.load());
+    }
+}
+
+// Reset, and again 300 ms later: the decay returns 800 ms after the second call (not after the
+// first). The framework's timer thread may fire a timer started from outside its callbacks up to
+// 100 ms early, hence the lower bound.
+TEST (K485ReverbModule, ResetStepsFollowTheLastReset)
+{
+    ReverbModule r (48000.0, 2, 64);
+    auto& m = *r.module;
+    m.savedDecay = 0.6f;
+    m.plate.decay = 0.57;
+
+    const auto first = moduletest::nowMs();
+    m.resetBuffer();
+    EXPECT_EQ (m.plate.decay.load(), 0.0);
+    moduletest::dispatchUntil ([] { return false; }, first, 300.0);
+
+    m.resetBuffer();
+    const auto returned = moduletest::dispatchUntil ([&] { return m.plate.decay.load() != 0.0; }, first);
+    EXPECT_GE (returned, 990.0);
+    EXPECT_LE (returned, 1350.0);
+    EXPECT_DOUBLE_EQ (m.plate.decay.load(), (double) 0.6f * 0.95);
+    EXPECT_FALSE (m.isTimerRunning (1));
+    EXPECT_FALSE (m.isTimerRunning (2));
+}
+
+TEST (K485ReverbModule, MixZeroPassesTheAlignedInput)
+{
+    constexpr int blockSize = 64;
+    constexpr int blocks = 12;
+
+    for (bool oversampling : { false, true })
+    {
+        ReverbModule r (44100.0, 2, blockSize);
+        auto& m = *r.module;
+        m.oversampler.enabled = oversampling;
+        m.oversampler.updateOS();
+        const int latency = m.oversampler.latencySamples;
+        m.saturation->setVolume (0.7f);
+
+        // Set before preparing, as parameter handling does, so the mixer starts without a ramp.
+        m.mixer->setWetMixProportion (0.0);
+        m.mixer->prepareToPlay (m.spec);
+
+        juce::Random random (13);
+        juce::AudioBuffer<double> history (2, blocks * blockSize);
+        moduletest::fillRandom (history, random);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::AudioBuffer<double> block (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, history, ch, b * blockSize, blockSize);
+
+            m.process (block);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const int source = b * blockSize + i - latency;
+                    const double expected = source >= 0 ? history.getSample (ch, source) : 0.0;
+                    ASSERT_NEAR (block.getSample (ch, i), expected, 1e-12) << "oversampling " << oversampling;
+                }
+        }
+    }
+}
+
+TEST (K485ReverbModule, MoreThanTwoChannelsSkipThePlate)
+{
+    ReverbModule r (48000.0, 2, 64);
+    auto& m = *r.module;
+
+    juce::Random random (17);
+    juce::AudioBuffer<double> block (3, 64);
+    moduletest::fillRandom (block, random);
+    juce::AudioBuffer<double> input (block);
+
+    m.process (block);
+
+    // Fully wet, unity gains, neutral saturation: without the plate the block comes back as it went in.
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i)) << ch << ", " << i;
+
+    EXPECT_EQ (m.plate.preDelayL.inPoint, 0u);
+    EXPECT_EQ (m.plate.lastFrame[0], 0.0);
+
+    // A stereo block after it does run the plate.
+    r.processSilence (2, 64);
+    EXPECT_EQ (m.plate.preDelayL.inPoint, 64u);
+}
+
+TEST (K485ReverbModule, GainReductionHoldsWhenDuckingMovesAway)
+{
+    constexpr int n = 256;
+    ReverbModule r (48000.0, 2, n);
+    auto& m = *r.module;
+    for (auto* ducker : { &m.duckerL, &m.duckerR })
+    {
+        ducker->setOpMode (MCompressor<double>::duck);
+        ducker->setThreshold (-40.0);
+        ducker->setRatio (10.0);
+    }
+    m.duckingActive = 1;
+
+    juce::Random random (19);
+    juce::AudioBuffer<double> block (2, n);
+    for (int b = 0; b < 60; ++b)
+    {
+        moduletest::fillRandom (block, random, 0.8);
+        m.process (block);
+    }
+
+    const auto held = m.getGainReduction();
+    EXPECT_GT (held, 3.0);
+    EXPECT_EQ (held, m.gainReduction.getCurrentValue());
+
+    m.duckingActive = 0;
+    for (int b = 0; b < 20; ++b)
+    {
+        moduletest::fillRandom (block, random, 0.8);
+        m.process (block);
+    }
+
+    EXPECT_EQ (m.getGainReduction(), held);
+    EXPECT_EQ (m.gainReduction.getCurrentValue(), held);
+}
+
+TEST (K485ReverbModule, OddBlocksNeitherCrashNorStick)
+{
+    for (bool oversampling : { false, true })
+    {
+        SCOPED_TRACE (oversampling ? "oversampling" : "base rate");
+        ReverbModule r (44100.0, 2, 64);
+        auto& m = *r.module;
+        m.oversampler.enabled = oversampling;
+        m.oversampler.updateOS();
+        m.duckingActive = 1;
+
+        const struct { int channels, samples; } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
+        juce::Random random (23);
+
+        for (const auto& s : shapes)
+        {
+            juce::AudioBuffer<double> block (s.channels, s.samples);
+            moduletest::fillRandom (block, random);
+            m.process (block);
+            EXPECT_EQ (block.getNumChannels(), s.channels);
+            EXPECT_EQ (block.getNumSamples(), s.samples);
+        }
+
+        juce::AudioBuffer<double> block (2, 64);
+        block.clear();
+        block.setSample (0, 3, std::numeric_limits<double>::quiet_NaN());
+        block.setSample (1, 9, -std::numeric_limits<double>::infinity());
+        m.process (block);
+
+        for (int b = 0; b < 8; ++b)
+        {
+            moduletest::fillRandom (block, random);
+            m.process (block);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
+        EXPECT_TRUE (std::isfinite (m.getGainReduction()));
+    }
+}
