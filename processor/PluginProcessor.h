@@ -4,9 +4,20 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include "dsp/MClipper.h"
+#include "dsp/MCompressor.h"
+#include "dsp/MDelayLine2.h"
+#include "dsp/M_OS.h"
+#include "dsp/MasterGain.h"
+#include "dsp/MixUtil.h"
+#include "dsp/Stk.h"
 #include "presets/OVUtils.h"
 #include "processor/Globals.h"
+#include "processor/K482.h"
+#include "processor/K485.h"
+#include "processor/K487.h"
 
+#include <array>
 #include <atomic>
 
 class PluginProcessor : public juce::AudioProcessor,
@@ -68,6 +79,23 @@ public:
                     float skew,
                     TextFunction valueToText = nullptr,
                     ReadingFunction textToValue = nullptr);
+
+    //==============================================================================
+    bool getParam (juce::String id);
+    void setParam (juce::String id, int enabled);
+
+    /** The gain reduction in dB at the selected ducking position. */
+    double getAmountOfDucking();
+
+    /** Measures one channel for a level meter (peak or RMS, by type) and hands the level to the
+        message thread, which moves the meter on its next tick. Audio thread only. */
+    void calculateLevel (juce::SmoothedValue<double>& meter, juce::AudioBuffer<double>& buffer, int channel, Globals::LevelType type);
+
+    /** Measures the RMS of one channel for an RMS meter. Audio thread only. */
+    void processLevelValue (juce::SmoothedValue<double>& meter, juce::AudioBuffer<double>& buffer, int channel);
+
+    /** Runs the output saturation on the wet buffer, oversampled when oversampling is on. */
+    void processWet();
 
     static juce::String timeSignBoxToString (float value, int maximumLength);
     static juce::String duckingPosToString (float value, int maximumLength);
@@ -234,11 +262,98 @@ public:
     double previousHostBpm = -1.0;
     juce::dsp::ProcessSpec processSpec { 44100.0, 512, 2 };
 
+    stk::Stk dspContext;
+    std::unique_ptr<K_482> delayModule;
+    std::unique_ptr<K_485> reverbModule;
+    std::unique_ptr<K_487> outputSaturation;
+    MCompressor<double> outDuckerL;
+    MCompressor<double> outDuckerR;
+    std::atomic<int> duckAtOutput { 0 };
+    juce::SmoothedValue<double> outGainReduction;     // audio thread only; see outGainReductionDb
+    juce::SmoothedValue<double> outGainReductionPeak; // audio thread only
+    std::unique_ptr<MasterGain> outGain;
+    std::unique_ptr<DSPMixer> outMixer;
+    juce::AudioBuffer<double> wetBuffer;
+    std::unique_ptr<MasterGain> mainOutGain;
+    std::atomic<int> peakHoldExpiredL { 0 };
+    std::atomic<int> peakHoldExpiredR { 0 };
+    float meterFloorDb = -60.0f;
+
+    // The level meters belong to the message thread: the audio thread only posts each block's
+    // levels, and timer 11 moves the meters.
+    juce::SmoothedValue<double> inputPeakLevelL, inputPeakLevelR;
+    juce::SmoothedValue<double> outputPeakLevelL, outputPeakLevelR;
+    juce::SmoothedValue<double> inputRmsLevelL, inputRmsLevelR;
+    juce::SmoothedValue<double> outputRmsLevelL, outputRmsLevelR;
+
+    std::unique_ptr<MClipper> outputClipper;
+    juce::SmoothedValue<double> clipperGainReductionDisplay; // audio thread only; see clipperGainReductionDb
+    M_OS oversampler;
+    juce::AudioBuffer<double> alignedDryBuffer;
+
+    // Current values of the audio thread's gain-reduction displays, for the message thread.
+    std::atomic<double> outGainReductionDb { 0.0 };
+    std::atomic<double> clipperGainReductionDb { 0.0 };
+
     std::atomic<float> bbdSyncedRate { 120.0f };
     std::atomic<float> revSyncedPreDelayMs { 100.0f };
     std::atomic<int> enableFlags[15] { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
 
 private:
+    struct MeterFeed
+    {
+        std::atomic<float> highestDb { -1000.0f }; // highest level posted since the last tick
+        std::atomic<float> latestDb { -1000.0f };  // level of the latest block
+        std::atomic<bool> fresh { false };
+    };
+
+    enum MeterIndex
+    {
+        inPeakL, inPeakR, outPeakL, outPeakR, inRmsL, inRmsR, outRmsL, outRmsR, numMeters
+    };
+
+    /** Reports a latency to the host from the message thread: some hosts fail when it changes
+        during processing. */
+    struct LatencyReporter : public juce::AsyncUpdater
+    {
+        explicit LatencyReporter (PluginProcessor& p) : owner (p) {}
+        void handleAsyncUpdate() override { owner.setLatencySamples (pending.load()); }
+        PluginProcessor& owner;
+        std::atomic<int> pending { 0 };
+    };
+
+    bool enabled (int flag) const { return enableFlags[flag].load (std::memory_order_relaxed) != 0; }
+    void applyDelayTiming();
+    void applyDelayFilters();
+    void applyReverbTiming();
+    void applyReverbFilters();
+    void applyDuckingPositions();
+    void reportLatency();
+    int moduleStageLatency() const;
+    template <typename Fn> void forEachDucker (Fn&& fn);
+
+    void processChunk (juce::AudioBuffer<float>& host, int start, int length);
+    void alignDry (juce::AudioBuffer<double>& buffer, size_t lineIndex);
+    void runModules (int length);
+    void postLevel (MeterIndex meter, float levelDb);
+    void tickMeters();
+    juce::SmoothedValue<double>& meter (MeterIndex index);
+    MeterIndex indexOf (const juce::SmoothedValue<double>& meterRef);
+    void resetMeters (double sampleRate);
+
+    juce::AudioBuffer<double> workBuffer;
+    int preparedChannels = 0; // capacity of the working buffers
+    int preparedBlockSize = 0;
+    juce::AudioBuffer<double> parallelA;
+    juce::AudioBuffer<double> parallelB;
+    MDelayLine2 parallelAlignA; // brings a half of the parallel stage to the longer half's latency
+    MDelayLine2 parallelAlignB;
+    std::array<MeterFeed, numMeters> meterFeeds;
+    std::atomic<bool> metersToFloor { false };
+    std::atomic<double> meterSampleRate { 44100.0 };
+    double meterRampRate = 44100.0; // message thread
+    LatencyReporter latencyReporter { *this };
+
     /** The value member of a parameter, or nullptr for an unknown ID. */
     juce::Atomic<float>* valueMemberFor (const juce::String& parameterID);
 
