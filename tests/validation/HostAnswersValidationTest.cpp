@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "HostedPlugin.h"
+
+#include <cmath>
+
+namespace validation
+{
+namespace
+{
+using HostAnswersValidation = HostedPluginTest;
+
+void settle (juce::AudioProcessor& plugin, int blockSize, int blocks)
+{
+    juce::AudioBuffer<float> buffer (plugin.getTotalNumInputChannels(), blockSize);
+
+    for (int i = 0; i < blocks; ++i)
+    {
+        buffer.clear();
+        process (plugin, buffer);
+    }
+
+    // Latency changes reach the host through the message thread.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+}
+
+/** Sends a click through the plug-in and answers the index of the largest output sample,
+    counted from the click. */
+int measureClickDelay (juce::AudioProcessor& plugin, int blockSize)
+{
+    constexpr int clickAt = 100;
+    constexpr int length = 8192;
+    juce::AudioBuffer<float> input (2, length), output (2, length);
+    input.clear();
+    input.setSample (0, clickAt, 0.5f);
+    input.setSample (1, clickAt, 0.5f);
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, start, blockSize);
+
+        process (plugin, block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, start, block, ch, 0, blockSize);
+    }
+
+    int loudest = 0;
+
+    for (int i = 0; i < length; ++i)
+        if (std::abs (output.getSample (0, i)) > std::abs (output.getSample (0, loudest)))
+            loudest = i;
+
+    return loudest - clickAt;
+}
+
+// The latency the host is told must be the delay the dry signal really has, or the host's
+// delay compensation smears the mix.
+TEST_P (HostAnswersValidation, ReportedLatencyIsTheRealDelayOfAClick)
+{
+    constexpr int blockSize = 256;
+    auto plugin = load (48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, blockSize);
+
+    struct Case
+    {
+        const char* name;
+        float oversampling, bypass, mix, modulesPower;
+    };
+
+    const Case cases[] = {
+        { "dry path", 0, 0, 0, 1 },
+        { "dry path, oversampled", 1, 0, 0, 1 },
+        { "bypassed", 0, 1, 100, 1 },
+        { "bypassed, oversampled", 1, 1, 100, 1 },
+        { "wet path without modules", 0, 0, 100, 0 },
+        { "wet path without modules, oversampled", 1, 0, 100, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setPlain (*plugin, "ov_k480_os_btn", c.oversampling, 0, 1);
+        setBypass (*plugin, c.bypass > 0.5f);
+        setPlain (*plugin, "ov_k480_k486mix_sldr", c.mix, 0, 100);
+        setPlain (*plugin, "ov_k480_k482power_btn", c.modulesPower, 0, 1);
+        setPlain (*plugin, "ov_k480_k485power_btn", c.modulesPower, 0, 1);
+
+        // Silence long enough for the modules' tails and the mixer's ramps to die away.
+        settle (*plugin, blockSize, 48000 * 3 / blockSize);
+
+        EXPECT_EQ (measureClickDelay (*plugin, blockSize), plugin->getLatencySamples());
+    }
+}
+
+TEST_P (HostAnswersValidation, AcceptsMonoAndStereoOnlyAndReturnsToTheDefault)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    using Set = juce::AudioChannelSet;
+    const auto defaultLayout = plugin->getBusesLayout();
+    ASSERT_EQ (defaultLayout.getMainInputChannelSet(), Set::stereo());
+    ASSERT_EQ (defaultLayout.getMainOutputChannelSet(), Set::stereo());
+
+    auto layoutOf = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::BusesLayout layout;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "stereo", layoutOf (Set::stereo(), Set::stereo()), true },
+        { "mono", layoutOf (Set::mono(), Set::mono()), GetParam() == Format::vst3 },
+        { "mono to stereo", layoutOf (Set::mono(), Set::stereo()), false },
+        { "stereo to mono", layoutOf (Set::stereo(), Set::mono()), false },
+        { "5.1", layoutOf (Set::create5point1(), Set::create5point1()), false },
+        // VST3 hosts switch buses off apart from their arrangement, and the wrapper then feeds
+        // the plug-in silence; LV2 has no such switch.
+        { "no input", layoutOf (Set::disabled(), Set::stereo()), GetParam() == Format::vst3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = plugin->getBusesLayout();
+        EXPECT_EQ (plugin->setBusesLayout (c.layout), c.accepted);
+        EXPECT_TRUE (plugin->getBusesLayout() == (c.accepted ? c.layout : before));
+
+        if (c.accepted)
+        {
+            plugin->prepareToPlay (48000.0, 256);
+            juce::AudioBuffer<float> buffer (c.layout.getMainOutputChannelSet().size(), 256);
+            std::mt19937 random (1);
+            fillNoise (buffer, random);
+            process (*plugin, buffer);
+            EXPECT_TRUE (findBadSample (buffer).isEmpty());
+            plugin->releaseResources();
+        }
+
+        ASSERT_TRUE (plugin->setBusesLayout (defaultLayout));
+        EXPECT_TRUE (plugin->getBusesLayout() == defaultLayout);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostAnswersValidation, ::testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return std::string (formatName (info.param)); });
+} // namespace
+} // namespace validation
+
+namespace validation
+{
+namespace
+{
+// Parameters whose value text is a label the reading does not parse back ("ON", "L+R",
+// "%12.5", "Plate 2"): typing the plain number is how a value is entered. All have linear ranges.
+struct LabelledParameter
+{
+    const char* id;
+    float minimum, maximum, step;
+};
+
+constexpr LabelledParameter labelledParameters[] = {
+    { "ov_k480_os_btn", 0, 1, 1 },
+    { "ov_k480_k482pptype_sldr", 0, 2, 1 },
+    { "ov_k480_k482offsetl_sldr", 0, 20, 0.1f },
+    { "ov_k480_k482offsetr_sldr", 0, 20, 0.1f },
+    { "ov_k480_k482rythm_sldr", 0, 2, 1 },
+    { "ov_k480_k485rythm_sldr", 0, 2, 1 },
+    { "ov_k480_k485platesize_sldr", 0, 2, 1 },
+    { "ov_k480_duckingmode_sldr", 0, 3, 1 },
+    { "ov_k480_moduleorder_btn", 0, 1, 0.1f },
+    { "ov_k480_paralel_btn", 0, 1, 0.1f },
+    { "ov_k480_mixtype_sldr", 0, 6, 1 },
+    { "ov_k480_reset_btn", 0, 1, 1 },
+    { "ov_k480_k482bbdtype_sldr", 0, 1, 1 },
+};
+
+const LabelledParameter* findLabelled (juce::AudioProcessorParameter& parameter)
+{
+    for (const auto& labelled : labelledParameters)
+        if (isParameter (parameter, labelled.id))
+            return &labelled;
+
+    return nullptr;
+}
+
+// A host shows getText and lets the user type it back: the reading of a shown text must land
+// on a value that shows the same text, i.e. the same value or its nearest step.
+TEST (ValueTextValidation, ShownTextsReadBackToTheSameValue)
+{
+    juce::String error;
+    auto plugin = loadPlugin (Format::vst3, 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    for (auto* parameter : plugin->getParameters())
+    {
+        const auto* labelled = findLabelled (*parameter);
+
+        for (const auto value : { 0.0f, 0.1f, 0.25f, 0.5f, 0.73f, 1.0f, parameter->getDefaultValue() })
+        {
+            const auto shown = parameter->getText (value, 1024);
+            auto typed = shown;
+
+            if (labelled != nullptr)
+            {
+                const auto span = labelled->maximum - labelled->minimum;
+                const auto plain = labelled->minimum + std::round (value * span / labelled->step) * labelled->step;
+                typed = juce::String (plain);
+            }
+            else if (shown.endsWith (" kHz"))
+            {
+                // Frequencies read a trailing "k" as thousands; the unit text itself is not parsed.
+                typed = shown.upToLastOccurrenceOf (" kHz", false, false) + "k";
+            }
+
+            const auto readBack = parameter->getValueForText (typed);
+            EXPECT_EQ (parameter->getText (readBack, 1024), shown)
+                << parameter->getName (64) << " at " << value << ": typed \"" << typed << "\"";
+        }
+    }
+}
+} // namespace
+} // namespace validation

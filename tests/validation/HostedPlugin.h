@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <ostream>
+#include <random>
+
+namespace validation
+{
+enum class Format { vst3, lv2 };
+
+inline const char* formatName (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
+inline std::ostream& operator<< (std::ostream& os, Format f) { return os << formatName (f); }
+
+/** Loads a fresh instance of the built plug-in through JUCE's hosting of the given format.
+    Call on the message thread. Answers nullptr and fills error when the plug-in cannot load. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double sampleRate, int blockSize,
+                                                       juce::String& error);
+
+/** The ID under which the host knows a parameter. */
+juce::String hostedParameterId (juce::AudioProcessorParameter& parameter);
+
+/** True when the hosted parameter is the plug-in's parameter with the given ID. */
+bool isParameter (juce::AudioProcessorParameter& parameter, const juce::String& id);
+
+/** Finds a hosted parameter by the plug-in's parameter ID, or nullptr. */
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& id);
+
+/** Sets a normalised value the way a host does, with begin/end gestures. */
+void setParameter (juce::AudioProcessorParameter& parameter, float normalisedValue);
+
+/** Sets a plug-in parameter, found by ID, to a normalised value. Answers false when the ID is unknown. */
+bool setParameterNormalised (juce::AudioProcessor& plugin, const juce::String& id, float normalisedValue);
+
+/** True for the plug-in's own parameters; false for controls the hosting layer adds (LV2's
+    "enabled" port, which the LV2 wrapper maps onto the plug-in's bypass). */
+bool isPluginParameter (juce::AudioProcessorParameter& parameter);
+
+/** Bypasses the plug-in the way the format's hosts do. */
+void setBypass (juce::AudioProcessor& plugin, bool bypassed);
+
+/** Sets a parameter with a linear range [minimum, maximum] to a plain value. */
+bool setPlain (juce::AudioProcessor& plugin, const juce::String& id, float plain, float minimum, float maximum);
+
+/** A demanding setting: oversampling, ping-pong, ducking inside both modules, noise on. */
+void applyBusySetting (juce::AudioProcessor& plugin);
+
+/** Sets every parameter to a random normalised value. */
+void randomiseAllParameters (juce::AudioProcessor& plugin, std::mt19937& random);
+
+/** Fills every channel with uniform noise in [-1, 1]. */
+void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float level = 1.0f);
+
+/** Describes the first sample that is NaN, infinite or subnormal, or answers an empty text. */
+juce::String findBadSample (const juce::AudioBuffer<float>& buffer);
+
+/** Runs one block through the plug-in with an empty MIDI buffer. */
+void process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer);
+
+/** Fixture base: one fresh instance per test in the format under test. */
+class HostedPluginTest : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512);
+};
+} // namespace validation
