@@ -1,0 +1,155 @@
+#include <benchmark/benchmark.h>
+
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <malloc.h>
+#include <memory>
+#include <mutex>
+#include <random>
+
+// The whole plug-in as a host runs it: PluginProcessor::processBlock at 48 kHz, stereo.
+// Times are given as a share of the block's real-time budget (block length / sample rate):
+// "mean%" and "worst%" per block. Nothing here asserts a time.
+
+namespace
+{
+constexpr double benchRate = 48000.0;
+
+void setPlain (PluginProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** Oversampling as asked; "busy" adds ping-pong, ducking in both modules and noise. */
+void configure (PluginProcessor& p, bool oversampling, bool busy)
+{
+    setPlain (p, PluginProcessor::pOsButton, oversampling ? 1.0f : 0.0f);
+
+    if (busy)
+    {
+        setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f);     // "L+R"
+        setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);       // "D+R"
+        setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f);     // "DUCK"
+        setPlain (p, PluginProcessor::pDuckingThresholdSldr, -30.0f);
+        setPlain (p, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
+        setPlain (p, PluginProcessor::pK482_BBDNoiseSldr, -20.0f);
+    }
+}
+
+void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, noise (random));
+}
+
+/** Runs the processing loop and reports the mean and worst block as a share of the budget. */
+void runBlocks (benchmark::State& state, PluginProcessor& processor, int blockSize)
+{
+    std::mt19937 random (1);
+    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    fillNoise (input, random);
+    juce::MidiBuffer midi;
+
+    // Settle smoothers and first-time work before measuring.
+    for (int i = 0; i < 100; ++i)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+    }
+
+    double total = 0.0, worst = 0.0;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        const auto start = std::chrono::steady_clock::now();
+        processor.processBlock (buffer, midi);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        total += seconds;
+        worst = std::max (worst, seconds);
+    }
+
+    const auto budget = blockSize / benchRate;
+    const auto blocks = static_cast<double> (state.iterations());
+    state.counters["mean%"] = benchmark::Counter (blocks > 0 ? 100.0 * total / blocks / budget : 0.0, benchmark::Counter::kAvgThreads);
+    state.counters["worst%"] = benchmark::Counter (100.0 * worst / budget, benchmark::Counter::kAvgThreads);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+// Arguments: block size, oversampling (0/1), busy setting (0/1).
+void BM_ProcessorBlock (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    PluginProcessor processor;
+    configure (processor, state.range (1) != 0, state.range (2) != 0);
+    processor.prepareToPlay (benchRate, blockSize);
+    runBlocks (state, processor, blockSize);
+    processor.releaseResources();
+}
+
+BENCHMARK (BM_ProcessorBlock)
+    ->ArgNames ({ "block", "os", "busy" })
+    ->ArgsProduct ({ { 64, 512 }, { 0, 1 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
+
+// Eight instances, each processed on its own thread, as a host with eight tracks does on eight
+// cores; the counters are per instance. Busy setting with oversampling. The instances are built
+// on one thread, since each writes the Default preset when it is made.
+void BM_ProcessorEightInstancesOnEightThreads (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    static std::array<std::unique_ptr<PluginProcessor>, 8> instances;
+    static std::once_flag made;
+
+    std::call_once (made, []
+    {
+        for (auto& instance : instances)
+        {
+            instance = std::make_unique<PluginProcessor>();
+            configure (*instance, true, true);
+        }
+    });
+
+    auto& processor = *instances[(size_t) state.thread_index()];
+    processor.prepareToPlay (benchRate, blockSize);
+    runBlocks (state, processor, blockSize);
+}
+
+BENCHMARK (BM_ProcessorEightInstancesOnEightThreads)->Threads (8)->UseRealTime()->Unit (benchmark::kMicrosecond);
+
+// Heap held by one instance after prepareToPlay at the given rate (block 512, default setting).
+void BM_ProcessorMemoryPerInstance (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+
+    // One instance first, so that process-wide singletons do not count against the measured one.
+    {
+        PluginProcessor warmUp;
+        warmUp.prepareToPlay (rate, 512);
+    }
+
+    double bytes = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto before = mallinfo2().uordblks;
+        auto processor = std::make_unique<PluginProcessor>();
+        processor->prepareToPlay (rate, 512);
+        const auto after = mallinfo2().uordblks;
+        bytes = static_cast<double> (after) - static_cast<double> (before);
+        benchmark::DoNotOptimize (processor.get());
+    }
+
+    state.counters["MiB"] = bytes / (1024.0 * 1024.0);
+}
+
+BENCHMARK (BM_ProcessorMemoryPerInstance)->ArgName ("rate")->Arg (48000)->Arg (192000)->Iterations (1);
+} // namespace
