@@ -69,16 +69,20 @@ TEST_P (HostAnswersValidation, ReportedLatencyIsTheRealDelayOfAClick)
     struct Case
     {
         const char* name;
-        float oversampling, bypass, mix, modulesPower;
+        float oversampling, bypass, mix, modulesPower, moduleMix;
     };
 
+    // A module's own mix at 0 passes its (latency-aligned) input, so the click keeps its shape
+    // through the wet path too.
     const Case cases[] = {
-        { "dry path", 0, 0, 0, 1 },
-        { "dry path, oversampled", 1, 0, 0, 1 },
-        { "bypassed", 0, 1, 100, 1 },
-        { "bypassed, oversampled", 1, 1, 100, 1 },
-        { "wet path without modules", 0, 0, 100, 0 },
-        { "wet path without modules, oversampled", 1, 0, 100, 0 },
+        { "dry path", 0, 0, 0, 1, 50 },
+        { "dry path, oversampled", 1, 0, 0, 1, 50 },
+        { "bypassed", 0, 1, 100, 1, 50 },
+        { "bypassed, oversampled", 1, 1, 100, 1, 50 },
+        { "wet path without modules", 0, 0, 100, 0, 50 },
+        { "wet path without modules, oversampled", 1, 0, 100, 0, 50 },
+        { "wet path through both modules", 0, 0, 100, 1, 0 },
+        { "wet path through both modules, oversampled", 1, 0, 100, 1, 0 },
     };
 
     for (const auto& c : cases)
@@ -89,6 +93,8 @@ TEST_P (HostAnswersValidation, ReportedLatencyIsTheRealDelayOfAClick)
         setPlain (*plugin, "ov_k480_k486mix_sldr", c.mix, 0, 100);
         setPlain (*plugin, "ov_k480_k482power_btn", c.modulesPower, 0, 1);
         setPlain (*plugin, "ov_k480_k485power_btn", c.modulesPower, 0, 1);
+        setPlain (*plugin, "ov_k480_k482mix_sldr", c.moduleMix, 0, 100);
+        setPlain (*plugin, "ov_k480_k485mix_sldr", c.moduleMix, 0, 100);
 
         // Silence long enough for the modules' tails and the mixer's ramps to die away.
         settle (*plugin, blockSize, 48000 * 3 / blockSize);
