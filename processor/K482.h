@@ -86,7 +86,6 @@ private:
     void applyPendingMix() noexcept;
     void applyPendingChanges() noexcept;
     void prepareLine (stk::DelayL& line);
-    void renderSaturation (juce::dsp::AudioBlock<double>& block) noexcept;
 
     // NaN: no new mix target waiting.
     std::atomic<double> pendingMix;

@@ -101,15 +101,6 @@ void K_485::setDamping (float hertz)
     }
 }
 
-void K_485::renderSaturation (juce::dsp::AudioBlock<double>& block) noexcept
-{
-    const auto channels = (int) block.getNumChannels();
-
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        for (int c = 0; c < channels; ++c)
-            saturation->renderSample (block.getChannelPointer ((size_t) c)[i], c);
-}
-
 void K_485::process (juce::AudioBuffer<double>& block)
 {
     applyPendingResize();
@@ -144,7 +135,7 @@ void K_485::process (juce::AudioBuffer<double>& block)
     if (oversampler.enabled.load (std::memory_order_relaxed))
     {
         oversampler.process (workBuffer, [this] (juce::dsp::AudioBlock<double>& oversampled)
-                             { renderSaturation (oversampled); });
+                             { saturation->renderBlock (oversampled); });
 
         // The dry input must line up with the wet signal's oversampling latency.
         oversampler.latencyLines[0].process (block);
@@ -152,7 +143,7 @@ void K_485::process (juce::AudioBuffer<double>& block)
     else
     {
         juce::dsp::AudioBlock<double> whole (workBuffer);
-        renderSaturation (whole);
+        saturation->renderBlock (whole);
     }
 
     outputGain->process (workBuffer, n);

@@ -65,7 +65,6 @@ public:
 private:
     double plateRate() const noexcept;
     void applyPendingResize() noexcept;
-    void renderSaturation (juce::dsp::AudioBlock<double>& block) noexcept;
 
     // The size the plate has, or will have once the audio thread applies a pending resize.
     std::atomic<double> requestedSize;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <atomic>
 
 // Per-sample soft saturation: each sample is blended with a three-stage cubic soft clip of
@@ -28,6 +30,17 @@ public:
     void renderSample (double& sample, int channel)
     {
         (this->*(*render.load (std::memory_order_relaxed))) (sample, channel);
+    }
+
+    // Every sample index in turn, and within one index every channel: the order the curve
+    // expects.
+    void renderBlock (juce::dsp::AudioBlock<double>& block) noexcept
+    {
+        const auto channels = (int) block.getNumChannels();
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            for (int c = 0; c < channels; ++c)
+                renderSample (block.getChannelPointer ((size_t) c)[i], c);
     }
 
     std::atomic<float> amount { 0.5f };

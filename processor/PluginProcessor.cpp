@@ -410,28 +410,16 @@ void PluginProcessor::runModules (int n)
 
 void PluginProcessor::processWet()
 {
-    auto render = [this] (double* const* channels, int numChannels, int numSamples)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-                outputSaturation->renderSample (channels[ch][i], ch);
-    };
-
     if (osValue.get() != 0.0f)
     {
-        oversampler.process (wetBuffer, [&render] (juce::dsp::AudioBlock<double>& block)
-        {
-            double* channels[2] = {};
-            const int numChannels = (int) std::min<size_t> (2, block.getNumChannels());
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch] = block.getChannelPointer ((size_t) ch);
-            render (channels, numChannels, (int) block.getNumSamples());
-        });
+        oversampler.process (wetBuffer, [this] (juce::dsp::AudioBlock<double>& block)
+                             { outputSaturation->renderBlock (block); });
         return;
     }
 
     wetBuffer.setNotClear();
-    render (wetBuffer.getArrayOfWritePointers(), wetBuffer.getNumChannels(), wetBuffer.getNumSamples());
+    juce::dsp::AudioBlock<double> whole (wetBuffer);
+    outputSaturation->renderBlock (whole);
 }
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}

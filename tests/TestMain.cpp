@@ -27,20 +27,11 @@ juce::JUCEApplicationBase* createTestApplication() { return new TestApplication(
 
 int main (int argc, char** argv)
 {
-    if (! testsupport::enterTempHome())
-    {
-        std::fprintf (stderr, "cannot create a temporary HOME\n");
+    if (! testsupport::enterCheckedTempHome ([]
+                                             { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                                   .getFullPathName()
+                                                   .toStdString(); }))
         return 2;
-    }
-
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
-
-    if (! testsupport::isInsideTempHome (documents.toStdString()))
-    {
-        std::fprintf (stderr, "refusing to run: documents folder %s lies outside the temporary HOME\n",
-                      documents.toRawUTF8());
-        return 2;
-    }
 
     juce::JUCEApplicationBase::createInstance = &createTestApplication;
     ::testing::InitGoogleTest (&argc, argv);

@@ -54,4 +54,26 @@ inline bool isInsideTempHome (const std::string& path)
     const auto& home = tempHomePath();
     return ! home.empty() && path.rfind (home + "/", 0) == 0;
 }
+
+/** Enters a temporary home and checks that the documents folder, as the given function
+    resolves it, lies inside it. Says why on stderr and returns false otherwise. */
+template <typename DocumentsFolderFn>
+bool enterCheckedTempHome (DocumentsFolderFn&& documentsFolder)
+{
+    if (! enterTempHome())
+    {
+        std::fprintf (stderr, "cannot create a temporary HOME\n");
+        return false;
+    }
+
+    const std::string documents = documentsFolder();
+
+    if (! isInsideTempHome (documents))
+    {
+        std::fprintf (stderr, "refusing to run: documents folder %s lies outside the temporary HOME\n", documents.c_str());
+        return false;
+    }
+
+    return true;
+}
 } // namespace testsupport

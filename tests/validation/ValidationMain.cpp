@@ -9,20 +9,11 @@
 int main (int argc, char** argv)
 {
     // The plug-in writes its Default preset when an instance is created: keep it out of the real home.
-    if (! testsupport::enterTempHome())
-    {
-        std::fprintf (stderr, "cannot create a temporary HOME\n");
+    if (! testsupport::enterCheckedTempHome ([]
+                                             { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                                   .getFullPathName()
+                                                   .toStdString(); }))
         return 2;
-    }
-
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
-
-    if (! testsupport::isInsideTempHome (documents.toStdString()))
-    {
-        std::fprintf (stderr, "refusing to run: documents folder %s lies outside the temporary HOME\n",
-                      documents.toRawUTF8());
-        return 2;
-    }
 
     ::testing::InitGoogleTest (&argc, argv);
 
