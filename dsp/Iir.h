@@ -23,25 +23,34 @@ public:
         double* in = inputs.data;
         double* out = outputs.data;
 
-        out[0] = 0.0;
+        // Summed in a local: written through out[0], every step would wait for a store and a
+        // reload, since the history arrays might alias it. Same operations in the same order.
+        double y = 0.0;
         in[0] = gain * input;
 
         for (size_t i = b.size() - 1; i > 0; --i)
         {
-            out[0] += b[i] * in[i];
+            y += b[i] * in[i];
             in[i] = in[i - 1];
         }
 
-        out[0] += b[0] * in[0];
+        y += b[0] * in[0];
 
-        for (size_t i = a.size() - 1; i > 0; --i)
+        for (size_t i = a.size() - 1; i > 1; --i)
         {
-            out[0] -= a[i] * out[i];
+            y -= a[i] * out[i];
             out[i] = out[i - 1];
         }
 
-        lastFrame[0] = out[0];
-        return out[0];
+        if (a.size() > 1)
+        {
+            y -= a[1] * out[1];
+            out[1] = y;
+        }
+
+        out[0] = y;
+        lastFrame[0] = y;
+        return y;
     }
 
     StkFrames& tick (StkFrames& frames, unsigned int channel) override;
