@@ -3,6 +3,7 @@
 #include "HostedPlugin.h"
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 namespace validation
@@ -55,6 +56,71 @@ TEST_P (ProcessingValidation, EveryRateAndBlockSizeGivesCleanOutput)
 
             plugin->releaseResources();
         }
+    }
+}
+
+// Hosts hand over any block length up to the prepared maximum, including empty ones.
+TEST_P (ProcessingValidation, ShorterAndEmptyBlocksGiveCleanOutput)
+{
+    for (const auto busy : { false, true })
+    {
+        SCOPED_TRACE (busy ? "busy" : "default");
+        auto plugin = load (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+
+        if (busy)
+            applyBusySetting (*plugin);
+
+        plugin->prepareToPlay (48000.0, 512);
+        std::mt19937 random (13);
+
+        for (int block = 0; block < 400; ++block)
+        {
+            constexpr int lengths[] = { 512, 1, 17, 0, 100, 511, 64, 3 };
+            const auto length = lengths[block % 8];
+            juce::AudioBuffer<float> buffer (2, length);
+            fillNoise (buffer, random);
+            process (*plugin, buffer);
+
+            const auto bad = findBadSample (buffer);
+            ASSERT_TRUE (bad.isEmpty()) << "block " << block << " of " << length << " samples: " << bad;
+        }
+
+        plugin->releaseResources();
+    }
+}
+
+// One bad input sample must not poison the feedback paths: the blocks after it come out clean.
+TEST_P (ProcessingValidation, OutputRecoversAfterNonFiniteInput)
+{
+    for (const auto badValue : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (juce::String (badValue));
+        auto plugin = load (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        applyBusySetting (*plugin);
+        plugin->prepareToPlay (48000.0, 512);
+
+        std::mt19937 random (21);
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int block = 0; block < 200; ++block)
+        {
+            fillNoise (buffer, random, 0.5f);
+
+            if (block == 5)
+                buffer.setSample (0, 10, badValue);
+
+            process (*plugin, buffer);
+
+            if (block != 5)
+            {
+                const auto bad = findBadSample (buffer);
+                ASSERT_TRUE (bad.isEmpty()) << "block " << block << ": " << bad;
+            }
+        }
+
+        plugin->releaseResources();
     }
 }
 
