@@ -125,6 +125,13 @@ void BM_ProcessorEightInstancesOnEightThreads (benchmark::State& state)
 
 BENCHMARK (BM_ProcessorEightInstancesOnEightThreads)->Threads (8)->UseRealTime()->Unit (benchmark::kMicrosecond);
 
+/** Bytes the allocator has handed out: small blocks plus the large ones it maps separately. */
+double heapInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
+}
+
 // Heap held by one instance after prepareToPlay at the given rate (block 512, default setting).
 void BM_ProcessorMemoryPerInstance (benchmark::State& state)
 {
@@ -140,11 +147,11 @@ void BM_ProcessorMemoryPerInstance (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto before = mallinfo2().uordblks;
+        const auto before = heapInUse();
         auto processor = std::make_unique<PluginProcessor>();
         processor->prepareToPlay (rate, 512);
-        const auto after = mallinfo2().uordblks;
-        bytes = static_cast<double> (after) - static_cast<double> (before);
+        const auto after = heapInUse();
+        bytes = after - before;
         benchmark::DoNotOptimize (processor.get());
     }
 
