@@ -182,8 +182,9 @@ TEST_P (ProcessingValidation, ParametersSetFromTwoThreadsWhileProcessing)
     {
         randomiseAllParameters (*plugin, random);
 
-        // Lets the hosting layer deliver queued changes and the plug-in's timers run.
-        if (round % 50 == 0)
+        // The VST3 host hands the changes to the plug-in's controller from the message loop, and
+        // the plug-in's timers run there too.
+        if (round % 5 == 0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
