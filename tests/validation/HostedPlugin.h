@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -49,7 +51,7 @@ void applyBusySetting (juce::AudioProcessor& plugin);
 /** Sets every parameter to a random normalised value. */
 void randomiseAllParameters (juce::AudioProcessor& plugin, std::mt19937& random);
 
-/** Fills every channel with uniform noise in [-1, 1]. */
+/** Fills every channel with uniform noise in [-level, level]. */
 void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float level = 1.0f);
 
 /** Describes the first sample that is NaN, infinite or subnormal, or answers an empty text. */
@@ -58,7 +60,7 @@ juce::String findBadSample (const juce::AudioBuffer<float>& buffer);
 /** Runs one block through the plug-in with an empty MIDI buffer. */
 void process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer);
 
-/** Fixture base: one fresh instance per test in the format under test. */
+/** Tests run once per format; load() makes a fresh instance of the plug-in in that format. */
 class HostedPluginTest : public ::testing::TestWithParam<Format>
 {
 protected:
