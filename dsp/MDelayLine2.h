@@ -13,7 +13,7 @@ class MDelayLine2
 public:
     MDelayLine2() = default;
 
-    // Sizes the ring for one second at the spec's rate and clears it. Allocates only when
+    // Sizes the ring for one second at the given sample rate and clears it. Allocates only when
     // the channel count or the ring length changes.
     void prepare (const juce::dsp::ProcessSpec& spec);
 

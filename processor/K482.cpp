@@ -181,19 +181,11 @@ void K_482::process (juce::AudioBuffer<double>& block)
     lowPass.process (workBuffer);
     highPass.process (workBuffer);
 
-    if (oversampler.enabled.load (std::memory_order_relaxed))
-    {
-        oversampler.process (workBuffer, [this] (juce::dsp::AudioBlock<double>& oversampled)
-                             { saturation->renderBlock (oversampled); });
+    saturation->renderBuffer (workBuffer, oversampler);
 
-        // The dry input must line up with the wet signal's oversampling latency.
+    // The dry input must line up with the wet signal's oversampling latency.
+    if (oversampler.enabled.load (std::memory_order_relaxed))
         oversampler.latencyLines[0].process (block);
-    }
-    else
-    {
-        juce::dsp::AudioBlock<double> whole (workBuffer);
-        saturation->renderBlock (whole);
-    }
 
     outputGain->process (workBuffer, n);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/M_OS.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -41,6 +43,20 @@ public:
         for (size_t i = 0; i < block.getNumSamples(); ++i)
             for (int c = 0; c < channels; ++c)
                 renderSample (block.getChannelPointer ((size_t) c)[i], c);
+    }
+
+    // The whole buffer, inside the oversampler while it is on, at the base rate otherwise.
+    void renderBuffer (juce::AudioBuffer<double>& buffer, M_OS& oversampler)
+    {
+        if (oversampler.enabled.load (std::memory_order_relaxed))
+        {
+            oversampler.process (buffer, [this] (juce::dsp::AudioBlock<double>& oversampled) { renderBlock (oversampled); });
+            return;
+        }
+
+        buffer.setNotClear();
+        juce::dsp::AudioBlock<double> whole (buffer);
+        renderBlock (whole);
     }
 
     std::atomic<float> amount { 0.5f };

@@ -410,16 +410,7 @@ void PluginProcessor::runModules (int n)
 
 void PluginProcessor::processWet()
 {
-    if (osValue.get() != 0.0f)
-    {
-        oversampler.process (wetBuffer, [this] (juce::dsp::AudioBlock<double>& block)
-                             { outputSaturation->renderBlock (block); });
-        return;
-    }
-
-    wetBuffer.setNotClear();
-    juce::dsp::AudioBlock<double> whole (wetBuffer);
-    outputSaturation->renderBlock (whole);
+    outputSaturation->renderBuffer (wetBuffer, oversampler);
 }
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
