@@ -124,9 +124,9 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    // A host asking for a rate or block size of zero would leave nothing sensible to prepare:
-    // keep the previous preparation.
-    if (! (sampleRate > 0.0) || samplesPerBlock <= 0)
+    // A host asking for a rate or block size of zero (or an infinite rate) would leave nothing
+    // sensible to prepare: keep the previous preparation.
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate) || samplesPerBlock <= 0)
         return;
 
     processSpec.sampleRate = sampleRate;

@@ -2,6 +2,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <limits>
+
 namespace
 {
 juce::MemoryBlock stateOf (PluginProcessor& p)
@@ -225,6 +227,8 @@ TEST (BusLayouts, MonoAndStereoOnlyWithMatchingInput)
 
     processor.prepareToPlay (0, 256); // ignored
     processor.prepareToPlay (44100, 0);
+    processor.prepareToPlay (std::numeric_limits<double>::infinity(), 256);
+    processor.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 256);
     EXPECT_EQ (processor.processSpec.sampleRate, 48000);
     EXPECT_EQ (processor.processSpec.maximumBlockSize, 256u);
 }
