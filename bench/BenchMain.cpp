@@ -9,10 +9,11 @@
 int main (int argc, char** argv)
 {
     // Constructing a processor writes its Default preset: keep that out of the real home.
-    if (! testsupport::enterCheckedTempHome ([]
-                                             { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                                                   .getFullPathName()
-                                                   .toStdString(); }))
+    if (! testsupport::enterCheckedTempHome ([] {
+            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                .getFullPathName()
+                .toStdString();
+        }))
         return 2;
 
     juce::ScopedJuceInitialiser_GUI juceInit;

@@ -31,9 +31,9 @@ void configure (PluginProcessor& p, bool oversampling, bool busy)
 
     if (busy)
     {
-        setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f);     // "L+R"
-        setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);       // "D+R"
-        setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f);     // "DUCK"
+        setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f); // "L+R"
+        setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);   // "D+R"
+        setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f); // "DUCK"
         setPlain (p, PluginProcessor::pDuckingThresholdSldr, -30.0f);
         setPlain (p, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
         setPlain (p, PluginProcessor::pK482_BBDNoiseSldr, -20.0f);
@@ -109,8 +109,7 @@ void BM_ProcessorEightInstancesOnEightThreads (benchmark::State& state)
     static std::array<std::unique_ptr<PluginProcessor>, 8> instances;
     static std::once_flag made;
 
-    std::call_once (made, []
-    {
+    std::call_once (made, [] {
         for (auto& instance : instances)
         {
             instance = std::make_unique<PluginProcessor>();

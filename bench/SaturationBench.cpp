@@ -21,8 +21,7 @@ static void BM_OversampledSaturation (benchmark::State& state)
 
     for (auto _ : state)
     {
-        os.process (buffer, [&saturation] (juce::dsp::AudioBlock<double>& block)
-        {
+        os.process (buffer, [&saturation] (juce::dsp::AudioBlock<double>& block) {
             const auto channels = (int) block.getNumChannels();
             for (size_t i = 0; i < block.getNumSamples(); ++i)
                 for (int c = 0; c < channels; ++c)

@@ -238,14 +238,30 @@ double Lexicon::tick (double left, double right, bool) noexcept
 
     // The cutoffs glide two steps per sample, one for each channel's filter.
     const double hp1 = highPassSmoother.step (hpCutoff.load());
-    if (hp1 != lastHighPassL) { inputHighPassL.setCutoff (hp1); lastHighPassL = hp1; }
+    if (hp1 != lastHighPassL)
+    {
+        inputHighPassL.setCutoff (hp1);
+        lastHighPassL = hp1;
+    }
     const double hp2 = highPassSmoother.step (hpCutoff.load());
-    if (hp2 != lastHighPassR) { inputHighPassR.setCutoff (hp2); lastHighPassR = hp2; }
+    if (hp2 != lastHighPassR)
+    {
+        inputHighPassR.setCutoff (hp2);
+        lastHighPassR = hp2;
+    }
 
     const double lp1 = lowPassSmoother.step (lpCutoff.load());
-    if (lp1 != lastLowPassL) { inputLowPassL.setCutoff (lp1); lastLowPassL = lp1; }
+    if (lp1 != lastLowPassL)
+    {
+        inputLowPassL.setCutoff (lp1);
+        lastLowPassL = lp1;
+    }
     const double lp2 = lowPassSmoother.step (lpCutoff.load());
-    if (lp2 != lastLowPassR) { inputLowPassR.setCutoff (lp2); lastLowPassR = lp2; }
+    if (lp2 != lastLowPassR)
+    {
+        inputLowPassR.setCutoff (lp2);
+        lastLowPassR = lp2;
+    }
 
     const auto dec = static_cast<float> (decaySmoother.step (decay.load()));
 

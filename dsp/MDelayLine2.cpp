@@ -8,8 +8,8 @@ void MDelayLine2::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // One second of ring; a rate that is not a usable number still gets a one-sample ring.
     ringSize = spec.sampleRate >= 1.0 && spec.sampleRate < (double) std::numeric_limits<int>::max()
-                 ? (int) spec.sampleRate
-                 : 1;
+        ? (int) spec.sampleRate
+        : 1;
     const auto channels = (int) spec.numChannels;
 
     if (ring.getNumChannels() != channels || ring.getNumSamples() != ringSize)

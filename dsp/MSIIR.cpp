@@ -56,32 +56,48 @@ void MSIIR::updateCoefficients()
             {
                 const auto n = 1.0 / std::tan (pi * (double) f / sampleRate);
                 const auto c1 = 1.0 / (1.0 + n / Q + n * n);
-                v[0] = c1; v[1] = 2.0 * c1; v[2] = c1;
-                v[3] = 1.0; v[4] = 2.0 * c1 * (1.0 - n * n); v[5] = c1 * (1.0 - n / Q + n * n);
+                v[0] = c1;
+                v[1] = 2.0 * c1;
+                v[2] = c1;
+                v[3] = 1.0;
+                v[4] = 2.0 * c1 * (1.0 - n * n);
+                v[5] = c1 * (1.0 - n / Q + n * n);
                 break;
             }
             case highPass:
             {
                 const auto n = std::tan (pi * (double) f / sampleRate);
                 const auto c1 = 1.0 / (1.0 + n / Q + n * n);
-                v[0] = c1; v[1] = -2.0 * c1; v[2] = c1;
-                v[3] = 1.0; v[4] = 2.0 * c1 * (n * n - 1.0); v[5] = c1 * (1.0 - n / Q + n * n);
+                v[0] = c1;
+                v[1] = -2.0 * c1;
+                v[2] = c1;
+                v[3] = 1.0;
+                v[4] = 2.0 * c1 * (n * n - 1.0);
+                v[5] = c1 * (1.0 - n / Q + n * n);
                 break;
             }
             case peak:
             {
                 const auto alpha = std::sin (w) / (2.0 * Q);
                 const auto c2 = -2.0 * std::cos (w);
-                v[0] = 1.0 + alpha * A; v[1] = c2; v[2] = 1.0 - alpha * A;
-                v[3] = 1.0 + alpha / A; v[4] = c2; v[5] = 1.0 - alpha / A;
+                v[0] = 1.0 + alpha * A;
+                v[1] = c2;
+                v[2] = 1.0 - alpha * A;
+                v[3] = 1.0 + alpha / A;
+                v[4] = c2;
+                v[5] = 1.0 - alpha / A;
                 break;
             }
             case bandPass:
             {
                 const auto n = 1.0 / std::tan (pi * (double) f / sampleRate);
                 const auto c1 = 1.0 / (1.0 + n / Q + n * n);
-                v[0] = c1 * n / Q; v[1] = 0.0; v[2] = -c1 * n / Q;
-                v[3] = 1.0; v[4] = 2.0 * c1 * (1.0 - n * n); v[5] = c1 * (1.0 - n / Q + n * n);
+                v[0] = c1 * n / Q;
+                v[1] = 0.0;
+                v[2] = -c1 * n / Q;
+                v[3] = 1.0;
+                v[4] = 2.0 * c1 * (1.0 - n * n);
+                v[5] = c1 * (1.0 - n / Q + n * n);
                 break;
             }
             case lowShelf:
@@ -91,13 +107,21 @@ void MSIIR::updateCoefficients()
                 const auto p = A + 1.0, m = A - 1.0, k = std::cos (w);
                 if (type == lowShelf)
                 {
-                    v[0] = A * (p - m * k + beta); v[1] = 2.0 * A * (m - p * k); v[2] = A * (p - m * k - beta);
-                    v[3] = p + m * k + beta; v[4] = -2.0 * (m + p * k); v[5] = p + m * k - beta;
+                    v[0] = A * (p - m * k + beta);
+                    v[1] = 2.0 * A * (m - p * k);
+                    v[2] = A * (p - m * k - beta);
+                    v[3] = p + m * k + beta;
+                    v[4] = -2.0 * (m + p * k);
+                    v[5] = p + m * k - beta;
                 }
                 else
                 {
-                    v[0] = A * (p + m * k + beta); v[1] = -2.0 * A * (m + p * k); v[2] = A * (p + m * k - beta);
-                    v[3] = p - m * k + beta; v[4] = 2.0 * (m - p * k); v[5] = p - m * k - beta;
+                    v[0] = A * (p + m * k + beta);
+                    v[1] = -2.0 * A * (m + p * k);
+                    v[2] = A * (p + m * k - beta);
+                    v[3] = p - m * k + beta;
+                    v[4] = 2.0 * (m - p * k);
+                    v[5] = p - m * k - beta;
                 }
                 break;
             }

@@ -15,8 +15,7 @@ std::once_flag tableFilled;
 SineWave::SineWave (Stk& ctx) : Generator (ctx)
 {
     // Instances can be built on several threads at once: the table is filled exactly once.
-    std::call_once (tableFilled, []
-    {
+    std::call_once (tableFilled, [] {
         StkFrames filled (0.0, tableSize + 1, 1);
 
         // The table's own value of 2 pi, slightly shorter than full precision.

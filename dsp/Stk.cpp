@@ -13,7 +13,8 @@ StkError::StkError (const std::string& m, Type t) : message (m), type (t) {}
 
 void StkError::printMessage()
 {
-    std::cerr << '\n' << message << "\n\n";
+    std::cerr << '\n'
+              << message << "\n\n";
 }
 
 //==============================================================================
@@ -109,7 +110,9 @@ void Stk::handleError (const char* message, StkError::Type type)
     if (type == StkError::Status || type == StkError::Warning)
     {
         if (showWarnings)
-            std::cerr << '\n' << message << '\n' << std::endl;
+            std::cerr << '\n'
+                      << message << '\n'
+                      << std::endl;
 
         return;
     }
@@ -118,7 +121,9 @@ void Stk::handleError (const char* message, StkError::Type type)
         return;
 
     if (printErrors)
-        std::cerr << '\n' << message << '\n' << std::endl;
+        std::cerr << '\n'
+                  << message << '\n'
+                  << std::endl;
 
     throw StkError (message, type);
 }

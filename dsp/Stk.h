@@ -17,8 +17,16 @@ class RelaxedAtomic
 public:
     RelaxedAtomic (T initial = T()) noexcept : value (initial) {}
     RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
-    RelaxedAtomic& operator= (const RelaxedAtomic& other) noexcept { store (other.load()); return *this; }
-    RelaxedAtomic& operator= (T newValue) noexcept { store (newValue); return *this; }
+    RelaxedAtomic& operator= (const RelaxedAtomic& other) noexcept
+    {
+        store (other.load());
+        return *this;
+    }
+    RelaxedAtomic& operator= (T newValue) noexcept
+    {
+        store (newValue);
+        return *this;
+    }
 
     operator T() const noexcept { return load(); }
     T load() const noexcept { return value.load (std::memory_order_relaxed); }
@@ -124,7 +132,11 @@ class DSPClient
 public:
     explicit DSPClient (Stk& ctx) noexcept : context (&ctx) {}
     virtual ~DSPClient() = default;
-    virtual void sampleRateChanged (double newRate, double oldRate) { (void) newRate; (void) oldRate; }
+    virtual void sampleRateChanged (double newRate, double oldRate)
+    {
+        (void) newRate;
+        (void) oldRate;
+    }
 
     Stk* context;
 };

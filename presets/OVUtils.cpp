@@ -7,19 +7,19 @@ void OVUtils::loadDefaultPreset (juce::AudioProcessor& processor)
     const auto defaultName = "Default" + Globals::PresetExtention;
 
     auto files = presetsFolder.isDirectory()
-                     ? presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention)
-                     : juce::Array<juce::File>();
+        ? presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention)
+        : juce::Array<juce::File>();
 
-    const bool haveDefault = std::any_of (files.begin(), files.end(), [&] (const juce::File& f)
-                                          { return f.getFileName().equalsIgnoreCase (defaultName); });
+    const bool haveDefault = std::any_of (files.begin(), files.end(), [&] (const juce::File& f) {
+        return f.getFileName().equalsIgnoreCase (defaultName);
+    });
 
     if (! haveDefault && apvts != nullptr)
     {
         auto file = presetsFolder.getChildFile (defaultName);
         file.create();
 
-        auto appendEntry = [this] (const juce::String& id, const juce::var& value)
-        {
+        auto appendEntry = [this] (const juce::String& id, const juce::var& value) {
             juce::ValueTree entry (juce::Identifier (Globals::pEXTRATree));
             entry.setProperty ("id", id, undoManager);
             entry.setProperty ("value", value, undoManager);

@@ -6,11 +6,11 @@ namespace ProductPaths
 {
 juce::File sharedDocumentsFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
-   #endif
+#endif
 }
 
 juce::File productFolder()

@@ -70,7 +70,8 @@ void K_485::applyPendingResize() noexcept
 
 void K_485::setType (int type)
 {
-    const double target = type == 1 ? 1.0 : type == 2 ? (double) 1.3f : (double) 0.3f;
+    const double target = type == 1 ? 1.0 : type == 2 ? (double) 1.3f
+                                                      : (double) 0.3f;
 
     if (std::abs (requestedSize.load (std::memory_order_relaxed) - target) > 0.01)
     {

@@ -50,7 +50,9 @@ public:
     {
         if (oversampler.enabled.load (std::memory_order_relaxed))
         {
-            oversampler.process (buffer, [this] (juce::dsp::AudioBlock<double>& oversampled) { renderBlock (oversampled); });
+            oversampler.process (buffer, [this] (juce::dsp::AudioBlock<double>& oversampled) {
+                renderBlock (oversampled);
+            });
             return;
         }
 

@@ -9,12 +9,16 @@ namespace ParameterText
 {
 TextFunction plain (juce::String suffix)
 {
-    return [suffix] (float v, int) { return juce::String (v) + suffix; };
+    return [suffix] (float v, int) {
+        return juce::String (v) + suffix;
+    };
 }
 
 TextFunction fixed (int decimals, juce::String suffix)
 {
-    return [decimals, suffix] (float v, int) { return juce::String (v, decimals) + suffix; };
+    return [decimals, suffix] (float v, int) {
+        return juce::String (v, decimals) + suffix;
+    };
 }
 
 juce::String percentFirst (float value, int)
@@ -44,18 +48,28 @@ float numberReading (const juce::String& text)
         ++i;
 
     const size_t start = i;
-    auto isDigit = [&s] (size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    auto isDigit = [&s] (size_t k) {
+        return k < s.size() && s[k] >= '0' && s[k] <= '9';
+    };
 
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
 
     size_t digits = 0;
-    while (isDigit (i)) { ++i; ++digits; }
+    while (isDigit (i))
+    {
+        ++i;
+        ++digits;
+    }
 
     if (i < s.size() && s[i] == '.')
     {
         ++i;
-        while (isDigit (i)) { ++i; ++digits; }
+        while (isDigit (i))
+        {
+            ++i;
+            ++digits;
+        }
     }
 
     if (digits == 0)

@@ -11,11 +11,11 @@ namespace
 {
 juce::String versionText()
 {
-   #if JUCE_MAC
+#if JUCE_MAC
     return "Mac OSX " + juce::SystemStats::getOperatingSystemName().fromFirstOccurrenceOf ("Mac OSX ", false, false);
-   #else
+#else
     return juce::SystemStats::getOperatingSystemName();
-   #endif
+#endif
 }
 } // namespace
 
@@ -140,8 +140,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     reverbModule->prepare (processSpec);
     outputSaturation->reset();
 
-    auto setWithoutRamp = [] (MasterGain& g, float db)
-    {
+    auto setWithoutRamp = [] (MasterGain& g, float db) {
         const auto gain = juce::jlimit (0.0, 100.0, db <= -100.0f ? 0.0 : std::pow (10.0, (double) db / 20.0));
         g.gain.store (gain);
         g.lastGain.store (gain);
@@ -371,8 +370,7 @@ void PluginProcessor::runModules (int n)
         const int latencyB = osValue.get() != 0.0f && reverbOn ? reverbModule->oversampler.latencySamples.load() : 0;
         const int target = std::max (latencyA, latencyB);
 
-        auto align = [] (MDelayLine2& line, juce::AudioBuffer<double>& half, int extra)
-        {
+        auto align = [] (MDelayLine2& line, juce::AudioBuffer<double>& half, int extra) {
             line.delay[0].store ((double) extra, std::memory_order_relaxed);
             line.delay[1].store ((double) extra, std::memory_order_relaxed);
             line.process (half);
@@ -442,8 +440,21 @@ void setGainDb (MasterGain& target, float db)
 
 enum EnableFlag
 {
-    flagOffsetL, flagOffsetR, flagTexture, flagModDepth, flagBbdSat, flagBbdLpf, flagBbdHpf, flagBbdBw,
-    flagPreDelay, flagDamping, flagRevSat, flagRevLpf, flagRevHpf, flagRevBandWidth, flagSat
+    flagOffsetL,
+    flagOffsetR,
+    flagTexture,
+    flagModDepth,
+    flagBbdSat,
+    flagBbdLpf,
+    flagBbdHpf,
+    flagBbdBw,
+    flagPreDelay,
+    flagDamping,
+    flagRevSat,
+    flagRevLpf,
+    flagRevHpf,
+    flagRevBandWidth,
+    flagSat
 };
 } // namespace
 
@@ -608,21 +619,33 @@ void PluginProcessor::parameterChanged (const juce::String& id, float v)
     else if (id == pK485_mixSldr)
         reverb.mixer->setWetMixProportion (juce::jlimit (0.0, 1.0, (double) v / 100.0));
     else if (id == pDuckingThresholdSldr)
-        forEachDucker ([v] (MCompressor<double>& d) { d.setThreshold (v); });
+        forEachDucker ([v] (MCompressor<double>& d) {
+            d.setThreshold (v);
+        });
     else if (id == pDuckingReleaseSldr)
-        forEachDucker ([v] (MCompressor<double>& d) { d.setRelease (v); });
+        forEachDucker ([v] (MCompressor<double>& d) {
+            d.setRelease (v);
+        });
     else if (id == pDuckingAttackSldr)
-        forEachDucker ([v] (MCompressor<double>& d) { d.setAttack (v); });
+        forEachDucker ([v] (MCompressor<double>& d) {
+            d.setAttack (v);
+        });
     else if (id == pDuckingKneeSldr)
-        forEachDucker ([v] (MCompressor<double>& d) { d.setKnee (v); });
+        forEachDucker ([v] (MCompressor<double>& d) {
+            d.setKnee (v);
+        });
     else if (id == pDuckingRatioSldr)
-        forEachDucker ([v] (MCompressor<double>& d) { d.setRatio (v); });
+        forEachDucker ([v] (MCompressor<double>& d) {
+            d.setRatio (v);
+        });
     else if (id == pDuckingModeSldr)
     {
         if (v == 1.0f || v == 2.0f || v == 3.0f)
         {
             const auto mode = (MCompressor<double>::OpMode) ((int) v - 1);
-            forEachDucker ([mode] (MCompressor<double>& d) { d.setOpMode (mode); });
+            forEachDucker ([mode] (MCompressor<double>& d) {
+                d.setOpMode (mode);
+            });
         }
         parameterChanged (pDuckingPosBox, duckingPosValue.get());
     }
@@ -635,8 +658,8 @@ void PluginProcessor::applyDelayTiming()
     auto& delay = *delayModule;
 
     const float bpm = k482LockToDawValue.get() != 0.0f
-                          ? (float) juce::jlimit (20.0, 3000.0, hostBpm.load (std::memory_order_relaxed))
-                          : k482ClockRateValue.get();
+        ? (float) juce::jlimit (20.0, 3000.0, hostBpm.load (std::memory_order_relaxed))
+        : k482ClockRateValue.get();
     const float rate = bpm * delayRateFactor (k482SubDivValue.get()) * delayRythmFactor (k482RythmValue.get());
 
     const float pingPong = k482PingPongTypeValue.get();
@@ -693,8 +716,8 @@ void PluginProcessor::applyDelayFilters()
 void PluginProcessor::applyReverbTiming()
 {
     float ms = k485LockToDawValue.get() != 0.0f
-                   ? juce::jlimit (0.0f, 1000.0f, (float) (60000.0 / hostBpm.load (std::memory_order_relaxed)))
-                   : k485PreDelayValue.get();
+        ? juce::jlimit (0.0f, 1000.0f, (float) (60000.0 / hostBpm.load (std::memory_order_relaxed)))
+        : k485PreDelayValue.get();
     ms = ms * preDelayFactor (k485SubDivValue.get()) * preDelayRythmFactor (k485RythmValue.get());
 
     revSyncedPreDelayMs.store (ms, std::memory_order_relaxed);
@@ -754,15 +777,26 @@ bool PluginProcessor::getParam (juce::String id)
 
 void PluginProcessor::setParam (juce::String id, int isEnabled)
 {
-    struct Entry { const juce::String* id; juce::Atomic<float>* value; };
+    struct Entry
+    {
+        const juce::String* id;
+        juce::Atomic<float>* value;
+    };
     const Entry entries[] = {
-        { &pK482_offsetLSldr, &k482OffsetLValue }, { &pK482_offsetRSldr, &k482OffsetRValue },
-        { &pK482_BBDSldr, &k482TextureValue },     { &pK482_modDepthSldr, &k482ModDepthValue },
-        { &pK482_satSldr, &k482SatValue },         { &pK482_lpfSldr, &k482LpfValue },
-        { &pK482_hpfSldr, &k482HpfValue },         { &pK482_bwSldr, &k482BwValue },
-        { &pK485_preDelaySldr, &k485PreDelayValue }, { &pK485_dampingSldr, &k485DampingValue },
-        { &pK485_satSldr, &k485SatValue },         { &pK485_lpfSldr, &k485LpfValue },
-        { &pK485_hpfSldr, &k485HpfValue },         { &pK485_bwSldr, &k485BandWidthValue },
+        { &pK482_offsetLSldr, &k482OffsetLValue },
+        { &pK482_offsetRSldr, &k482OffsetRValue },
+        { &pK482_BBDSldr, &k482TextureValue },
+        { &pK482_modDepthSldr, &k482ModDepthValue },
+        { &pK482_satSldr, &k482SatValue },
+        { &pK482_lpfSldr, &k482LpfValue },
+        { &pK482_hpfSldr, &k482HpfValue },
+        { &pK482_bwSldr, &k482BwValue },
+        { &pK485_preDelaySldr, &k485PreDelayValue },
+        { &pK485_dampingSldr, &k485DampingValue },
+        { &pK485_satSldr, &k485SatValue },
+        { &pK485_lpfSldr, &k485LpfValue },
+        { &pK485_hpfSldr, &k485HpfValue },
+        { &pK485_bwSldr, &k485BandWidthValue },
         { &pK486_inputSatSldr, &k486SatValue },
     };
 
@@ -1002,17 +1036,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     auto choice = [this, &layout] (const juce::String& id, const juce::String& name, const juce::StringArray& items,
-                                   juce::Atomic<float>& member, TextFunction text)
-    {
+                                   juce::Atomic<float>& member, TextFunction text) {
         parameterIds.add (id);
         layout.add (std::make_unique<juce::AudioParameterChoice> (
             juce::ParameterID (id, 1), name, items, (int) member.get(),
             juce::AudioParameterChoiceAttributes().withStringFromValueFunction (std::move (text))));
     };
 
-    auto clockText = [this] (float v, int n) { return clockRateToString (v, n); };
-    auto clockReading = [this] (const juce::String& t) { return stringToClockRate (t); };
-    auto rythmText = [] (float v, int) -> juce::String { return v == 0.0f ? "OFF" : (v == 1.0f ? "Dotted" : "Triplet"); };
+    auto clockText = [this] (float v, int n) {
+        return clockRateToString (v, n);
+    };
+    auto clockReading = [this] (const juce::String& t) {
+        return stringToClockRate (t);
+    };
+    auto rythmText = [] (float v, int) -> juce::String {
+        return v == 0.0f ? "OFF" : (v == 1.0f ? "Dotted" : "Triplet");
+    };
 
     addToTree (layout, pInfoDump, "InfoDump", infoDumpValue, 0, 1, 1, 1);
 
@@ -1035,7 +1074,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     addToTree (layout, pK482_mixSldr, "BBD Mix", k482MixValue, 0, 100, 0.1f, 1, fixed (1, "% DLY"));
     addToTree (layout, pK482_phaseBtn, "BBD Phase Flip", k482PhaseValue, 0, 1, 1, 1);
     addToTree (layout, pK482_PPTypeSldr, "PingPong Type", k482PingPongTypeValue, 0, 2, 1, 1,
-               [] (float v, int) -> juce::String { return v == 0.0f ? "PP OFF" : (v == 2.0f ? "L|R" : "L+R"); });
+               [] (float v, int) -> juce::String {
+                   return v == 0.0f ? "PP OFF" : (v == 2.0f ? "L|R" : "L+R");
+               });
     addToTree (layout, pK482_offsetLSldr, "L Offset", k482OffsetLValue, 0, 20, 0.1f, 1, percentFirst);
     addToTree (layout, pK482_offsetRSldr, "R Offset", k482OffsetRValue, 0, 20, 0.1f, 1, percentFirst);
     addToTree (layout, pK482_satSldr, "BBD Sat", k482SatValue, 0, 10, 0.1f, 1, fixed (1));
@@ -1055,7 +1096,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     addToTree (layout, pK485_decaySlider, "Decay", k485DecayValue, 0, 10, 0.01f, 1.01f, fixed (2));
     addToTree (layout, pK485_decayDiffOneSldr, "Diff 1", k485DiffOneValue, 0, 100, 1, 1);
     addToTree (layout, pK485_plateSizeSldr, "Plate Size", k485PlateSizeValue, 0, 2, 1, 1,
-               [] (float v, int) { return "Plate " + juce::String (v + 1.0f); });
+               [] (float v, int) {
+                   return "Plate " + juce::String (v + 1.0f);
+               });
     addToTree (layout, pK485_satSldr, "REV Sat", k485SatValue, 0, 10, 0.1f, 1, fixed (1));
     addToTree (layout, pK485_decayDiffTwoSldr, "Diff 2", k485DiffTwoValue, 0, 100, 1, 1);
     addToTree (layout, pK485_hpfSldr, "REV HPF", k485HpfValue, revHpfMin, revHpfMax, 1, 1, plain (" Hz"), stringToFrequency);
@@ -1074,12 +1117,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     addToTree (layout, pDuckingKneeSldr, "DKG Knee", duckingKneeValue, 0, 20, 0.1f, 1, plain (" dB"));
     addToTree (layout, pDuckingRatioSldr, "DKG Ratio", duckingRatioValue, 1, 20, 0.1f, 0.45f, fixed (1, ":1"));
     addToTree (layout, pDuckingModeSldr, "DKG Mode", duckingModeValue, 0, 3, 1, 1,
-               [] (float v, int) -> juce::String
-               { return v == 0.0f ? "OFF" : v == 1.0f ? "DUCK" : v == 2.0f ? "KCUD" : "GATE"; });
+               [] (float v, int) -> juce::String {
+                   return v == 0.0f ? "OFF" : v == 1.0f ? "DUCK"
+                       : v == 2.0f                      ? "KCUD"
+                                                        : "GATE";
+               });
     addToTree (layout, pModuleOrderBtn, "Module Order", moduleOrderValue, 0, 1, 0.1f, 1,
-               [] (float v, int) -> juce::String { return v > 0.5f ? "REV>BBD" : "BBD>REV"; });
+               [] (float v, int) -> juce::String {
+                   return v > 0.5f ? "REV>BBD" : "BBD>REV";
+               });
     addToTree (layout, pParalelBtn, "Processing Type", processingTypeValue, 0, 1, 0.1f, 1,
-               [] (float v, int) -> juce::String { return v > 0.5f ? "Paralel" : "Series"; });
+               [] (float v, int) -> juce::String {
+                   return v > 0.5f ? "Paralel" : "Series";
+               });
 
     wrapperTypeName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
 
@@ -1087,15 +1137,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
         addToTree (layout, pAAXgrParam, "GR", gainReductionValue, 0, 1, 0.001f, 1);
 
     addToTree (layout, pMixTypeSldr, "Mix Type", mixTypeValue, 0, 6, 1, 1,
-               [this] (float v, int) -> juce::String
-               {
+               [this] (float v, int) -> juce::String {
                    const auto i = (int) v;
                    return juce::isPositiveAndBelow (i, mixTypeNames.size()) ? mixTypeNames[i] : juce::String ("Unknown");
                });
     addToTree (layout, pMainOutSldr, "M. Out", mainOutValue, -9, 9, 0.1f, 1, fixed (1, " dB"));
     addToTree (layout, pResetBtn, "Reset", resetValue, 0, 1, 1, 1, onOff);
     addToTree (layout, pK482_BBDTypeSldr, "BBD Type", k482TypeValue, 0, 1, 1, 1,
-               [] (float v, int) -> juce::String { return v > 0.5f ? "Mod." : "Vint."; });
+               [] (float v, int) -> juce::String {
+                   return v > 0.5f ? "Mod." : "Vint.";
+               });
 
     return layout;
 }
@@ -1145,8 +1196,12 @@ juce::String PluginProcessor::clockRateToString (float value, int) const
     const auto unit = clockRateUnit.load (std::memory_order_relaxed);
     const bool shift = juce::ModifierKeys::currentModifiers.isShiftDown();
 
-    auto bpmText = [value] { return juce::String (value, 1) + " bpm"; };
-    auto msText = [value] { return juce::String ((float) std::round (60000.0f / value)) + " ms"; };
+    auto bpmText = [value] {
+        return juce::String (value, 1) + " bpm";
+    };
+    auto msText = [value] {
+        return juce::String ((float) std::round (60000.0f / value)) + " ms";
+    };
 
     if (unit == 1)
         return shift ? bpmText() : msText();

@@ -309,7 +309,15 @@ private:
 
     enum MeterIndex
     {
-        inPeakL, inPeakR, outPeakL, outPeakR, inRmsL, inRmsR, outRmsL, outRmsR, numMeters
+        inPeakL,
+        inPeakR,
+        outPeakL,
+        outPeakR,
+        inRmsL,
+        inRmsR,
+        outRmsL,
+        outRmsR,
+        numMeters
     };
 
     /** Reports a latency to the host from the message thread: some hosts fail when it changes
@@ -330,7 +338,8 @@ private:
     void applyDuckingPositions();
     void reportLatency();
     int moduleStageLatency() const;
-    template <typename Fn> void forEachDucker (Fn&& fn);
+    template <typename Fn>
+    void forEachDucker (Fn&& fn);
 
     void processChunk (juce::AudioBuffer<float>& host, int start, int length);
     void alignDry (juce::AudioBuffer<double>& buffer, size_t lineIndex);

@@ -27,10 +27,11 @@ juce::JUCEApplicationBase* createTestApplication() { return new TestApplication(
 
 int main (int argc, char** argv)
 {
-    if (! testsupport::enterCheckedTempHome ([]
-                                             { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                                                   .getFullPathName()
-                                                   .toStdString(); }))
+    if (! testsupport::enterCheckedTempHome ([] {
+            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                .getFullPathName()
+                .toStdString();
+        }))
         return 2;
 
     juce::JUCEApplicationBase::createInstance = &createTestApplication;

@@ -52,7 +52,10 @@ double energy (const std::vector<double>& x, size_t from, size_t to)
 
 TEST (BBDClip, SoftCurveInsideAndLimitsOutside)
 {
-    struct Case { float x, amount, expected; };
+    struct Case
+    {
+        float x, amount, expected;
+    };
     const Case cases[] {
         { 2.0f, 1.0f, 1.0f - 0.125f - 1.0f / 18.0f },
         { 1.0f, 1.0f, 1.0f - 0.125f - 1.0f / 18.0f + 0.125f }, // just inside: offset by A from the outer branch
@@ -70,14 +73,17 @@ TEST (BBDClip, SoftCurveInsideAndLimitsOutside)
 
 TEST (BBDelay, SettledDelayFollowsTimeAndRateWithinBounds)
 {
-    struct Case { double seconds, rate, samples; };
+    struct Case
+    {
+        double seconds, rate, samples;
+    };
     const Case cases[] {
         { 0.5, 48000.0, 24000.0 },
         { 0.25, 44100.0, 11025.0 },
-        { 30.0, 44100.0, 18.0 * 44100.0 },  // asks above 18 s give 18 s
+        { 30.0, 44100.0, 18.0 * 44100.0 }, // asks above 18 s give 18 s
         { 30.0, 96000.0, 18.0 * 96000.0 },
-        { 0.0, 48000.0, 48.0 },             // asks below 1 ms give 1 ms
-        { 0.0, 500.0, 1.0 },                // ... and never less than one sample
+        { 0.0, 48000.0, 48.0 }, // asks below 1 ms give 1 ms
+        { 0.0, 500.0, 1.0 },    // ... and never less than one sample
     };
 
     for (const auto& c : cases)
@@ -94,7 +100,10 @@ TEST (BBDelay, SettledDelayFollowsTimeAndRateWithinBounds)
 
 TEST (BBDelay, FullDepthSweepsToSevenTenthsAboveLimitedByTheLine)
 {
-    struct Case { double seconds, peak; };
+    struct Case
+    {
+        double seconds, peak;
+    };
     const Case cases[] {
         { 0.5, 1.7 * 0.5 * 44100.0 },
         { 15.0, 18.0 * 44100.0 },
@@ -149,12 +158,18 @@ TEST (BBDelay, EchoesWithAndWithoutRegenerationAndPingPong)
     // 0.1 s at 48 kHz: echoes are expected at multiples of 4800 samples.
     constexpr size_t d = 4800;
 
-    struct Case { double regen; bool pingPong; bool secondWindow; bool thirdWindow; };
+    struct Case
+    {
+        double regen;
+        bool pingPong;
+        bool secondWindow;
+        bool thirdWindow;
+    };
     const Case cases[] {
-        { 0.0, false, false, false },  // a single echo
-        { 0.0, true, false, false },   // ping-pong without feedback changes nothing
-        { 0.25, false, true, true },   // repeats at every delay time
-        { 0.25, true, false, true },   // repeats pass both lines: 3 d after the input
+        { 0.0, false, false, false }, // a single echo
+        { 0.0, true, false, false },  // ping-pong without feedback changes nothing
+        { 0.25, false, true, true },  // repeats at every delay time
+        { 0.25, true, false, true },  // repeats pass both lines: 3 d after the input
     };
 
     for (const auto& c : cases)
@@ -233,8 +248,7 @@ TEST (BBDelay, HigherRateGrowsAndEmptiesLinesLowerRateKeepsThem)
     for (int i = 0; i < 4000; ++i)
         core.tick (0.5);
 
-    auto sumOf = [] (const stk::DelayL& line)
-    {
+    auto sumOf = [] (const stk::DelayL& line) {
         double s = 0.0;
         for (size_t i = 0; i < line.inputs.size; ++i)
             s += std::abs (line.inputs[i]);

@@ -30,7 +30,10 @@ juce::AudioBuffer<double> mixConstants (DSPMixer& m, int numSamples)
 
 TEST (DSPMixer, ProportionPicksDryOrWetAndIsClamped)
 {
-    struct Case { double proportion, expected; };
+    struct Case
+    {
+        double proportion, expected;
+    };
     const Case cases[] = { { 1.0, 1.0 }, { 0.0, 0.25 }, { 1.5, 1.0 }, { -0.2, 0.25 } };
 
     {
@@ -64,11 +67,18 @@ TEST (DSPMixer, ProportionPicksDryOrWetAndIsClamped)
 TEST (DSPMixer, SevenLawsAtHalfProportion)
 {
     using Rule = juce::dsp::DryWetMixingRule;
-    struct Case { Rule rule; double sumOfGains; };
+    struct Case
+    {
+        Rule rule;
+        double sumOfGains;
+    };
     const Case cases[] = {
-        { Rule::linear, 1.0 },          { Rule::balanced, 2.0 },
-        { Rule::sin3dB, std::sqrt (2.0) }, { Rule::sin4p5dB, 2.0 * std::pow (0.5, 0.75) },
-        { Rule::sin6dB, 1.0 },          { Rule::squareRoot3dB, std::sqrt (2.0) },
+        { Rule::linear, 1.0 },
+        { Rule::balanced, 2.0 },
+        { Rule::sin3dB, std::sqrt (2.0) },
+        { Rule::sin4p5dB, 2.0 * std::pow (0.5, 0.75) },
+        { Rule::sin6dB, 1.0 },
+        { Rule::squareRoot3dB, std::sqrt (2.0) },
         { Rule::squareRoot4p5dB, 2.0 * std::pow (0.5, 0.75) },
     };
 

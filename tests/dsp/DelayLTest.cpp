@@ -70,7 +70,10 @@ TEST (DelayL, RangeWarningsClampWithExactTexts)
         SCOPED_TRACE (c.request);
         stk::Stk ctx;
         stk::DelayL line (ctx, 10.0, 4095);
-        EXPECT_EQ (stderrOf ([&] { line.setDelay (c.request); }), c.warning);
+        EXPECT_EQ (stderrOf ([&] {
+                       line.setDelay (c.request);
+                   }),
+                   c.warning);
         EXPECT_EQ (line.delay, c.appliedDelay);
 
         // The impulse comes out exactly after the applied delay.
@@ -84,7 +87,10 @@ TEST (DelayL, RangeWarningsClampWithExactTexts)
     stk::Stk quiet;
     quiet.showWarnings = false;
     stk::DelayL line (quiet, 0.0, 100);
-    EXPECT_EQ (stderrOf ([&] { line.setDelay (500.0); }), "");
+    EXPECT_EQ (stderrOf ([&] {
+                   line.setDelay (500.0);
+               }),
+               "");
     EXPECT_EQ (line.delay, 100.0);
 }
 

@@ -52,7 +52,9 @@ struct PlateRig
     explicit PlateRig (double rate, double mix = 1.0)
     {
         ctx.setSampleRate (rate);
-        stderrOf ([&] { plate = std::make_unique<stk::Lexicon> (ctx); });
+        stderrOf ([&] {
+            plate = std::make_unique<stk::Lexicon> (ctx);
+        });
         plate->effectMix = mix;
         plate->prepare ({ rate, 256, 2 });
     }
@@ -75,7 +77,9 @@ TEST (Lexicon, LineTargetsScaleWithRateAndSize)
         stk::Stk ctx;
         ctx.setSampleRate (29761.0);
         std::unique_ptr<stk::Lexicon> plate;
-        stderrOf ([&] { plate = std::make_unique<stk::Lexicon> (ctx); });
+        stderrOf ([&] {
+            plate = std::make_unique<stk::Lexicon> (ctx);
+        });
 
         for (const auto& l : tankLines)
             EXPECT_EQ (((*plate).*(l.line)).targetDelay, l.base) << l.name;
@@ -110,10 +114,14 @@ TEST (Lexicon, LineTargetsScaleWithRateAndSize)
 
 TEST (Lexicon, ConstructionWarnsForTankLinesThatDoNotFitYet)
 {
-    struct Case { double rate; int warnings; };
+    struct Case
+    {
+        double rate;
+        int warnings;
+    };
     const Case cases[] {
-        { 29761.0, 2 },  // 4453 and 4217
-        { 44100.0, 4 },  // 6598, 5512, 6249 and 4687
+        { 29761.0, 2 }, // 4453 and 4217
+        { 44100.0, 4 }, // 6598, 5512, 6249 and 4687
     };
 
     for (const auto& c : cases)
@@ -121,7 +129,9 @@ TEST (Lexicon, ConstructionWarnsForTankLinesThatDoNotFitYet)
         stk::Stk ctx;
         ctx.setSampleRate (c.rate);
         std::unique_ptr<stk::Lexicon> plate;
-        const auto text = stderrOf ([&] { plate = std::make_unique<stk::Lexicon> (ctx); });
+        const auto text = stderrOf ([&] {
+            plate = std::make_unique<stk::Lexicon> (ctx);
+        });
 
         EXPECT_EQ (count (text, tooBig), c.warnings) << c.rate;
         EXPECT_EQ (plate->tankDelayA1.delay, 4095.0);
@@ -130,14 +140,22 @@ TEST (Lexicon, ConstructionWarnsForTankLinesThatDoNotFitYet)
 
     // Once prepared, every line holds its length and nothing warns while the plate runs.
     PlateRig rig (44100.0);
-    EXPECT_EQ (count (stderrOf ([&] { rig.run (20000, 0.1, -0.1); }), tooBig), 0);
+    EXPECT_EQ (count (stderrOf ([&] {
+                          rig.run (20000, 0.1, -0.1);
+                      }),
+                      tooBig),
+               0);
 }
 
 TEST (Lexicon, LinesHoldTheLongestLengthAtAnyRate)
 {
-    struct Case { double rate; size_t ringSize; };
+    struct Case
+    {
+        double rate;
+        size_t ringSize;
+    };
     const Case cases[] {
-        { 96000.0, 44101 },   // ordinary rates keep 44100 samples
+        { 96000.0, 44101 }, // ordinary rates keep 44100 samples
         { 192000.0, 44101 },
         { 400000.0, static_cast<size_t> (std::ceil (4453.0 * 400000.0 / 29761.0 * 1.3)) + 2 },
     };
@@ -150,7 +168,12 @@ TEST (Lexicon, LinesHoldTheLongestLengthAtAnyRate)
 
         EXPECT_EQ (rig.plate->tankDelayA1.inputs.size, c.ringSize) << c.rate;
         EXPECT_EQ (rig.plate->diffuserL[0].inputs.size, c.ringSize) << c.rate;
-        EXPECT_EQ (count (stderrOf ([&] { rig.run (static_cast<size_t> (c.rate / 4), 0.1, 0.1); }), tooBig), 0) << c.rate;
+        EXPECT_EQ (count (stderrOf ([&] {
+                              rig.run (static_cast<size_t> (c.rate / 4), 0.1, 0.1);
+                          }),
+                          tooBig),
+                   0)
+            << c.rate;
     }
 }
 
@@ -189,7 +212,11 @@ TEST (Lexicon, EffectMixChoosesBetweenInputsAndPlate)
 
 TEST (Lexicon, InjectedNoiseFollowsFilteredLeftInput)
 {
-    struct Case { double size; double scale; };
+    struct Case
+    {
+        double size;
+        double scale;
+    };
     const Case cases[] {
         { static_cast<double> (0.3f), std::pow (10.0, -4.5) },
         { 1.0, 1.0e-4 },

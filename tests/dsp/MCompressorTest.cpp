@@ -51,17 +51,21 @@ TEST (MCompressor, SteadyStateGainsForAConstantKey)
 {
     const double keyDb = 20.0 * std::log10 (0.5);
 
-    struct Case { int mode; double thresholdDb, ratio, key, gain; };
+    struct Case
+    {
+        int mode;
+        double thresholdDb, ratio, key, gain;
+    };
     const Case cases[] = {
-        { 0, -20.0,        4.0,  0.5, 0.299069756 },   // above threshold: slope 1/ratio - 1
-        { 0, keyDb,        4.0,  0.5, 0.978644591 },   // at threshold: middle of the knee, -0.1875 dB
-        { 0, -50.0,        4.0,  0.0, 1.0 },           // silent key: nothing happens
-        { 1, 0.0,          2.0,  0.5, 0.707106781 },   // below threshold
-        { 1, keyDb + 0.5,  2.0,  0.5, 0.96813852 },    // inside the knee
-        { 1, 0.0,          2.0,  0.0, 0.00316227766 }, // silent key: 50 dB down
-        { 2, 0.0,          2.0,  0.5, 0.176776695 },   // five times the slope of mode 1
-        { 2, -50.0,        20.0, 0.0, 1.33352143e-12 },
-        { 3, 0.0,          2.0,  0.5, 0.176776695 },   // unknown modes act as the gate
+        { 0, -20.0, 4.0, 0.5, 0.299069756 },      // above threshold: slope 1/ratio - 1
+        { 0, keyDb, 4.0, 0.5, 0.978644591 },      // at threshold: middle of the knee, -0.1875 dB
+        { 0, -50.0, 4.0, 0.0, 1.0 },              // silent key: nothing happens
+        { 1, 0.0, 2.0, 0.5, 0.707106781 },        // below threshold
+        { 1, keyDb + 0.5, 2.0, 0.5, 0.96813852 }, // inside the knee
+        { 1, 0.0, 2.0, 0.0, 0.00316227766 },      // silent key: 50 dB down
+        { 2, 0.0, 2.0, 0.5, 0.176776695 },        // five times the slope of mode 1
+        { 2, -50.0, 20.0, 0.0, 1.33352143e-12 },
+        { 3, 0.0, 2.0, 0.5, 0.176776695 }, // unknown modes act as the gate
     };
 
     for (const auto& tc : cases)
@@ -97,7 +101,10 @@ TEST (MCompressor, AttackAndKneeAreFixed)
 
 TEST (MCompressor, CoefficientsFollowTheSampleRate)
 {
-    struct Case { double sampleRate, attack, release; };
+    struct Case
+    {
+        double sampleRate, attack, release;
+    };
     for (const auto& tc : { Case { 44100.0, 0.997967, 0.998576 }, Case { 48000.0, 0.998132, 0.998692 } })
     {
         Comp c;
@@ -141,9 +148,15 @@ TEST (MCompressor, ZeroOrNegativeKneeIsAHardKnee)
     const double keyDb = 20.0 * std::log10 (0.5);
 
     // At the threshold nothing changes; 6 dB past it the full slope applies (ratio 2: 3 dB).
-    struct Case { int mode; double thresholdDb, gain; };
+    struct Case
+    {
+        int mode;
+        double thresholdDb, gain;
+    };
     const Case cases[] = {
-        { 0, keyDb, 1.0 }, { 1, keyDb, 1.0 }, { 2, keyDb, 1.0 },
+        { 0, keyDb, 1.0 },
+        { 1, keyDb, 1.0 },
+        { 2, keyDb, 1.0 },
         { 0, keyDb - 6.0, std::pow (10.0, -3.0 / 20.0) },
         { 1, keyDb + 6.0, std::pow (10.0, -3.0 / 20.0) },
         { 2, keyDb + 6.0, std::pow (10.0, -15.0 / 20.0) },

@@ -45,8 +45,14 @@ TEST (MDelayLine2, DelaysBothChannelsByWholeSamplesAcrossBlocks)
 
 TEST (MDelayLine2, RequestedDelayIsHeldWithinTheRing)
 {
-    const struct { double requested; int used; } cases[] = {
-        { 5000.0, 99 }, { -4.0, 0 }, { std::numeric_limits<double>::quiet_NaN(), 0 },
+    const struct
+    {
+        double requested;
+        int used;
+    } cases[] = {
+        { 5000.0, 99 },
+        { -4.0, 0 },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
     };
 
     for (const auto& c : cases)

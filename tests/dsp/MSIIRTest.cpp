@@ -54,7 +54,11 @@ TEST (MSIIR, LowPassCoefficientsAt1kHz)
 
 TEST (MSIIR, FrequencyIsLimitedBelowNyquist)
 {
-    const struct { double rate; float limit; } cases[] = { { 44100.0, 20991.6f }, { 48000.0, 22848.0f } };
+    const struct
+    {
+        double rate;
+        float limit;
+    } cases[] = { { 44100.0, 20991.6f }, { 48000.0, 22848.0f } };
     for (const auto& c : cases)
         for (auto type : { MSIIR::lowPass, MSIIR::highPass, MSIIR::peak, MSIIR::highShelf })
         {
@@ -210,8 +214,7 @@ TEST (SmaCoefficients, ReadersSeeOnlyCompleteSets)
     coefficients.assignImpl<6> (setA);
     std::atomic<bool> done { false };
 
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int i = 0; ! done.load(); ++i)
             coefficients.assignImpl<6> (i % 2 == 0 ? setB : setA);
     });

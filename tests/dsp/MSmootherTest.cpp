@@ -22,13 +22,13 @@ TEST (MSmoother, CoefficientFollowsRateBlockAndClampedMinimum)
     const double min4 = static_cast<double> (1.0e-4f);
     const Case cases[] = {
         { 44100.0, 256, min4, min4 },
-        { 48000.0, 512, min4, min4 * 48000.0 * 512.0 / 11289600.0 },     // about 2.1769e-4
-        { 44100.0, 256, 0.5, static_cast<double> (0.1f) },                // limited to amount
-        { 44100.0, 256, 1.0e-9, static_cast<double> (1.0e-6f) },          // raised to epsilon
-        { 44100.0, 1024, 0.1, static_cast<double> (0.1f) * 4.0 },         // tap-pad setting
-        { 192000.0, 1 << 20, 0.1, 1.0 },                                  // never above 1
-        { 44100.0, 0, 0.001, static_cast<double> (0.001f) / 256.0 },      // block 0 counts as 1
-        { 0.0, 256, 0.001, static_cast<double> (0.001f) },                // no usable rate
+        { 48000.0, 512, min4, min4 * 48000.0 * 512.0 / 11289600.0 }, // about 2.1769e-4
+        { 44100.0, 256, 0.5, static_cast<double> (0.1f) },           // limited to amount
+        { 44100.0, 256, 1.0e-9, static_cast<double> (1.0e-6f) },     // raised to epsilon
+        { 44100.0, 1024, 0.1, static_cast<double> (0.1f) * 4.0 },    // tap-pad setting
+        { 192000.0, 1 << 20, 0.1, 1.0 },                             // never above 1
+        { 44100.0, 0, 0.001, static_cast<double> (0.001f) / 256.0 }, // block 0 counts as 1
+        { 0.0, 256, 0.001, static_cast<double> (0.001f) },           // no usable rate
     };
 
     for (const auto& c : cases)

@@ -22,11 +22,26 @@ juce::AudioBuffer<double> noise (int channels, int numSamples)
 
 TEST (M_OS, StageAndLatencyByModeAndRate)
 {
-    const struct { bool enabled; int mode; double rate; int stage; int latency; } cases[] = {
-        { false, 1, 44100.0, 0, 0 },  { true, 1, 44100.0, 1, 49 }, { true, 1, 96000.0, 1, 49 },
-        { true, 2, 44100.0, 3, 64 },  { true, 2, 48000.0, 3, 64 }, { true, 2, 88200.0, 2, 59 },
-        { true, 2, 96000.0, 2, 59 },  { true, 2, 50000.0, 1, 49 }, { true, 2, 192000.0, 1, 49 },
-        { true, 0, 48000.0, 0, 20 },  { true, 7, 48000.0, 0, 0 },  { false, 2, 44100.0, 0, 0 },
+    const struct
+    {
+        bool enabled;
+        int mode;
+        double rate;
+        int stage;
+        int latency;
+    } cases[] = {
+        { false, 1, 44100.0, 0, 0 },
+        { true, 1, 44100.0, 1, 49 },
+        { true, 1, 96000.0, 1, 49 },
+        { true, 2, 44100.0, 3, 64 },
+        { true, 2, 48000.0, 3, 64 },
+        { true, 2, 88200.0, 2, 59 },
+        { true, 2, 96000.0, 2, 59 },
+        { true, 2, 50000.0, 1, 49 },
+        { true, 2, 192000.0, 1, 49 },
+        { true, 0, 48000.0, 0, 20 },
+        { true, 7, 48000.0, 0, 0 },
+        { false, 2, 44100.0, 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -47,7 +62,9 @@ TEST (M_OS, StageAndLatencyByModeAndRate)
         // The callback sees factor x the block, on the stage's two channels.
         auto buffer = noise (2, 100);
         size_t seen = 0;
-        os.process (buffer, [&] (juce::dsp::AudioBlock<double>& b) { seen += b.getNumSamples(); });
+        os.process (buffer, [&] (juce::dsp::AudioBlock<double>& b) {
+            seen += b.getNumSamples();
+        });
         EXPECT_EQ (seen, (size_t) (100 << c.stage)) << where;
     }
 }
@@ -115,7 +132,9 @@ TEST (M_OS, LatencyLinesAlignTheDryPathWithTheOversampledOne)
             ASSERT_EQ (dry.getSample (c, i), i == 3 + latency ? (c == 0 ? 1.0 : -1.0) : 0.0);
 
         const auto* w = wet.getReadPointer (c);
-        const auto peak = std::max_element (w, w + 256, [] (double a, double b) { return std::abs (a) < std::abs (b); });
+        const auto peak = std::max_element (w, w + 256, [] (double a, double b) {
+            return std::abs (a) < std::abs (b);
+        });
         EXPECT_EQ ((int) (peak - w), 3 + latency);
     }
 }
@@ -129,13 +148,17 @@ TEST (M_OS, OddBuffersAreSafe)
     // Longer than the prepared block: processed in pieces, each oversampled by two.
     auto longBuffer = noise (2, 100);
     size_t seen = 0;
-    os.process (longBuffer, [&] (juce::dsp::AudioBlock<double>& b) { seen += b.getNumSamples(); });
+    os.process (longBuffer, [&] (juce::dsp::AudioBlock<double>& b) {
+        seen += b.getNumSamples();
+    });
     EXPECT_EQ (seen, 200u);
 
     // Four channels: the stages hold two, so channels 2 and 3 are left untouched.
     auto wide = noise (4, 32);
     const auto before = wide;
-    os.process (wide, [] (juce::dsp::AudioBlock<double>& b) { b.multiplyBy (0.5); });
+    os.process (wide, [] (juce::dsp::AudioBlock<double>& b) {
+        b.multiplyBy (0.5);
+    });
     for (int c = 2; c < 4; ++c)
         for (int i = 0; i < 32; ++i)
             ASSERT_EQ (wide.getSample (c, i), before.getSample (c, i));
@@ -155,7 +178,10 @@ TEST (M_OS, UnpreparedStageGivesAnEmptyBlockAndLeavesTheBuffer)
     auto buffer = noise (2, 16);
     const auto before = buffer;
     size_t calls = 0, seen = 0;
-    os.process (buffer, [&] (juce::dsp::AudioBlock<double>& b) { ++calls; seen += b.getNumSamples(); });
+    os.process (buffer, [&] (juce::dsp::AudioBlock<double>& b) {
+        ++calls;
+        seen += b.getNumSamples();
+    });
     EXPECT_EQ (calls, 1u);
     EXPECT_EQ (seen, 0u);
     EXPECT_EQ (buffer.getSample (1, 7), before.getSample (1, 7));

@@ -5,11 +5,15 @@
 
 TEST (PluginEditorWindow, SizeFromStateAndVersionEntry)
 {
-    struct Case { juce::var width, height; int expectedWidth, expectedHeight; };
+    struct Case
+    {
+        juce::var width, height;
+        int expectedWidth, expectedHeight;
+    };
     const Case cases[] = {
         { 1001.0, 609.0, 1001, 609 },
-        { 1400, 852, 1400, 852 },       // same aspect, larger
-        { 1000, 400, 1001, 609 },       // wrong aspect
+        { 1400, 852, 1400, 852 }, // same aspect, larger
+        { 1000, 400, 1001, 609 }, // wrong aspect
         { 0, 609, 1001, 609 },
         { "Invalid Tree!!", 609, 1001, 609 },
     };

@@ -34,7 +34,11 @@ void expectAllZero (const stk::DelayL& line, const char* name)
 
 TEST (K482DelayModule, MixRampLength)
 {
-    const struct { double rate; int steps; } cases[] = { { 44100.0, 440 }, { 48000.0, 479 } };
+    const struct
+    {
+        double rate;
+        int steps;
+    } cases[] = { { 44100.0, 440 }, { 48000.0, 479 } };
 
     for (const auto& c : cases)
     {
@@ -215,24 +219,36 @@ TEST (K482DelayModule, ResetStepsFollowTheLastResetAndRestoreTheLatestSettings)
 
     const auto first = moduletest::nowMs();
     m.resetBuffer();
-    moduletest::dispatchUntil ([] { return false; }, first, 500.0);
+    moduletest::dispatchUntil ([] {
+        return false;
+    },
+                               first, 500.0);
     EXPECT_EQ (m.bbdL.regen.load(), 0.0);
 
     const auto second = moduletest::nowMs();
     m.resetBuffer();
-    moduletest::dispatchUntil ([] { return false; }, second, 300.0);
+    moduletest::dispatchUntil ([] {
+        return false;
+    },
+                               second, 300.0);
 
     // What parameter handling does for a "Regen" of 4.
     for (auto* core : { &m.bbdL, &m.bbdR })
         core->regen = 0.4 * 0.25;
     m.savedRegen = 0.4f;
 
-    const auto muted = moduletest::dispatchUntil ([&] { return m.bbdL.regen.load() == 0.0; }, second);
+    const auto muted = moduletest::dispatchUntil ([&] {
+        return m.bbdL.regen.load() == 0.0;
+    },
+                                                  second);
     EXPECT_GE (muted, 490.0);
     EXPECT_LE (muted, 800.0);
     EXPECT_EQ (m.bbdR.regen.load(), 0.0);
 
-    const auto restored = moduletest::dispatchUntil ([&] { return m.bbdL.clipAmount.load() == 1.0f; }, second);
+    const auto restored = moduletest::dispatchUntil ([&] {
+        return m.bbdL.clipAmount.load() == 1.0f;
+    },
+                                                     second);
     EXPECT_GE (restored, 1090.0);
     EXPECT_LE (restored, 1450.0);
 
@@ -260,7 +276,10 @@ TEST (K482DelayModule, OddBlocksNeitherCrashNorStick)
         m.pingPongOn = true;
         m.pingPongMonoSum = true;
 
-        const struct { int channels, samples; } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
+        const struct
+        {
+            int channels, samples;
+        } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
         juce::Random random (11);
 
         for (const auto& s : shapes)

@@ -35,8 +35,16 @@ struct ReverbModule
 
 TEST (K485ReverbModule, PlateSizePerType)
 {
-    const struct { int type; double size; } cases[] = {
-        { 0, (double) 0.3f }, { 1, 1.0 }, { 2, (double) 1.3f }, { 5, (double) 0.3f }, { -1, (double) 0.3f },
+    const struct
+    {
+        int type;
+        double size;
+    } cases[] = {
+        { 0, (double) 0.3f },
+        { 1, 1.0 },
+        { 2, (double) 1.3f },
+        { 5, (double) 0.3f },
+        { -1, (double) 0.3f },
     };
 
     for (const auto& c : cases)
@@ -72,7 +80,11 @@ TEST (K485ReverbModule, SameTypeTwiceDoesNotResize)
 
 TEST (K485ReverbModule, PreDelaySetsBothLines)
 {
-    const struct { float ms; double samples; } cases[] = { { 0.0f, 0.0 }, { 250.0f, 12000.0 } };
+    const struct
+    {
+        float ms;
+        double samples;
+    } cases[] = { { 0.0f, 0.0 }, { 250.0f, 12000.0 } };
 
     for (const auto& c : cases)
     {
@@ -88,7 +100,12 @@ TEST (K485ReverbModule, PreDelaySetsBothLines)
 
 TEST (K485ReverbModule, DampingCoefficients)
 {
-    const struct { double rate; float hertz; double coefficient; } cases[] = {
+    const struct
+    {
+        double rate;
+        float hertz;
+        double coefficient;
+    } cases[] = {
         { 48000.0, 15000.0f, 0.1404 },
         { 44100.0, 4000.0f, 0.5656 },
     };
@@ -118,10 +135,16 @@ TEST (K485ReverbModule, ResetStepsFollowTheLastReset)
     const auto first = moduletest::nowMs();
     m.resetBuffer();
     EXPECT_EQ (m.plate.decay.load(), 0.0);
-    moduletest::dispatchUntil ([] { return false; }, first, 300.0);
+    moduletest::dispatchUntil ([] {
+        return false;
+    },
+                               first, 300.0);
 
     m.resetBuffer();
-    const auto returned = moduletest::dispatchUntil ([&] { return m.plate.decay.load() != 0.0; }, first);
+    const auto returned = moduletest::dispatchUntil ([&] {
+        return m.plate.decay.load() != 0.0;
+    },
+                                                     first);
     EXPECT_GE (returned, 990.0);
     EXPECT_LE (returned, 1350.0);
     EXPECT_DOUBLE_EQ (m.plate.decay.load(), (double) 0.6f * 0.95);
@@ -242,7 +265,10 @@ TEST (K485ReverbModule, OddBlocksNeitherCrashNorStick)
         m.oversampler.updateOS();
         m.duckingActive = 1;
 
-        const struct { int channels, samples; } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
+        const struct
+        {
+            int channels, samples;
+        } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
         juce::Random random (23);
 
         for (const auto& s : shapes)

@@ -34,6 +34,9 @@ inline double dispatchUntil (const std::function<bool()>& condition, double sinc
 inline void dispatchFor (double ms)
 {
     const auto start = nowMs();
-    dispatchUntil ([] { return false; }, start, ms);
+    dispatchUntil ([] {
+        return false;
+    },
+                   start, ms);
 }
 } // namespace moduletest

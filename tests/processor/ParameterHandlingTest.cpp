@@ -31,9 +31,9 @@ TEST_F (ParameterHandling, DelayTiming)
         double seconds, offsetSamples;
     };
     const Case cases[] = {
-        { 120, 2, 0, 0, 0, 11, 120, 0.5, 1 },                  // 0 % still delays one sample
-        { 120, 3, 1, 1, 10, 150, 200, 0.3, 0.03 * 48000 },      // locked, "1/8" dotted
-        { 120, 2, 0, 1, 0, 11, 20, 3.0, 1 },                    // locked before any tempo: 20 bpm
+        { 120, 2, 0, 0, 0, 11, 120, 0.5, 1 },                          // 0 % still delays one sample
+        { 120, 3, 1, 1, 10, 150, 200, 0.3, 0.03 * 48000 },             // locked, "1/8" dotted
+        { 120, 2, 0, 1, 0, 11, 20, 3.0, 1 },                           // locked before any tempo: 20 bpm
         { 20, 0, 1, 0, 20, 11, 20 * 0.25f * 0.6666667f, 18.0, 48000 }, // 18 s; 3.6 s offset held at 1 s
         { 3000, 6, 2, 0, 0, 11, 3000 * 16 * 1.5f, 60.0 / 72000.0, 1 },
     };
@@ -200,7 +200,7 @@ TEST_F (ParameterHandling, EnableFlagsFallBackToNeutralValues)
 
     EXPECT_TRUE (processor.getParam (P::pK482_regenSldr)); // no flag: enabled
     processor.startTimer (0, 1000);
-    processor.setParam (P::pK482_regenSldr, 0);           // unknown: nothing, not even the marker
+    processor.setParam (P::pK482_regenSldr, 0); // unknown: nothing, not even the marker
     EXPECT_FALSE (processor.redDotPending.load());
     processor.stopTimer (0);
 
@@ -214,9 +214,17 @@ TEST_F (ParameterHandling, EnableFlagsFallBackToNeutralValues)
 
 TEST_F (ParameterHandling, DuckingFanOutAndPositions)
 {
-    struct Case { float mode, pos; int delay, reverb, out; };
+    struct Case
+    {
+        float mode, pos;
+        int delay, reverb, out;
+    };
     const Case cases[] = {
-        { 1, 0, 1, 0, 0 }, { 1, 1, 0, 1, 0 }, { 2, 2, 1, 1, 0 }, { 3, 3, 0, 0, 1 }, { 0, 2, 0, 0, 0 },
+        { 1, 0, 1, 0, 0 },
+        { 1, 1, 0, 1, 0 },
+        { 2, 2, 1, 1, 0 },
+        { 3, 3, 0, 0, 1 },
+        { 0, 2, 0, 0, 0 },
     };
 
     for (const auto& c : cases)

@@ -135,15 +135,26 @@ TEST_F (ParameterSet, LayoutMatchesTheTableInOrder)
 
 TEST_F (ParameterSet, RangesStepsAndSkews)
 {
-    struct Shape { const char* id; float step, skew; };
+    struct Shape
+    {
+        const char* id;
+        float step, skew;
+    };
     const Shape shapes[] = {
-        { "ov_k480_k482clockRate_sldr", 0.1f, 0.42f }, { "ov_k480_k482regen_sldr", 0.01f, 1.03f },
-        { "ov_k480_k482lpf_sldr", 0.1f, 0.4f },        { "ov_k480_k482bw_sldr", 0.001f, 0.45f },
-        { "ov_k480_k482modepth_sldr", 0.001f, 0.4f },  { "ov_k480_k482modrate_sldr", 0.01f, 0.418f },
-        { "ov_k480_k485damping_sldr", 1, 0.4f },       { "ov_k480_k485decay_sldr", 0.01f, 1.01f },
-        { "ov_k480_k485lpf_sldr", 1, 0.6f },           { "ov_k480_duckingrel_sldr", 0.1f, 0.7f },
-        { "ov_k480_duckingratio_sldr", 0.1f, 0.45f },  { "ov_k480_moduleorder_btn", 0.1f, 1 },
-        { "ov_k480_paralel_btn", 0.1f, 1 },            { "ov_k480_os_btn", 1, 1 },
+        { "ov_k480_k482clockRate_sldr", 0.1f, 0.42f },
+        { "ov_k480_k482regen_sldr", 0.01f, 1.03f },
+        { "ov_k480_k482lpf_sldr", 0.1f, 0.4f },
+        { "ov_k480_k482bw_sldr", 0.001f, 0.45f },
+        { "ov_k480_k482modepth_sldr", 0.001f, 0.4f },
+        { "ov_k480_k482modrate_sldr", 0.01f, 0.418f },
+        { "ov_k480_k485damping_sldr", 1, 0.4f },
+        { "ov_k480_k485decay_sldr", 0.01f, 1.01f },
+        { "ov_k480_k485lpf_sldr", 1, 0.6f },
+        { "ov_k480_duckingrel_sldr", 0.1f, 0.7f },
+        { "ov_k480_duckingratio_sldr", 0.1f, 0.45f },
+        { "ov_k480_moduleorder_btn", 0.1f, 1 },
+        { "ov_k480_paralel_btn", 0.1f, 1 },
+        { "ov_k480_os_btn", 1, 1 },
     };
 
     for (const auto& s : shapes)
@@ -157,7 +168,12 @@ TEST_F (ParameterSet, RangesStepsAndSkews)
 
 TEST_F (ParameterSet, ValueTexts)
 {
-    struct Probe { const char* id; float value; const char* text; };
+    struct Probe
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Probe probes[] = {
         { "ov_k480_infodump_btn", 1, "1" },
         { "ov_k480_os_btn", 1, "ON" },
@@ -222,10 +238,15 @@ TEST_F (ParameterSet, ValueTexts)
 
 TEST_F (ParameterSet, TextReadings)
 {
-    struct Reading { const char* id; const char* text; float value; };
+    struct Reading
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
     const Reading readings[] = {
         { "ov_k480_k485damping_sldr", "2k", 2000 },
-        { "ov_k480_k485damping_sldr", "2 kHz", 5 },       // reads 2, limited to the range
+        { "ov_k480_k485damping_sldr", "2 kHz", 5 }, // reads 2, limited to the range
         { "ov_k480_k482lpf_sldr", "12K", 12000 },
         { "ov_k480_k482lpf_sldr", "1.50 kHz", 1000 },
         { "ov_k480_k485lpf_sldr", "k", 1000 },

@@ -19,9 +19,9 @@ void setPlain (PluginProcessor& p, const juce::String& id, float value)
 void applyBusySetting (PluginProcessor& p)
 {
     setPlain (p, PluginProcessor::pOsButton, 1.0f);
-    setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f);     // "L+R"
-    setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);       // "D+R"
-    setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f);     // "DUCK"
+    setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f); // "L+R"
+    setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);   // "D+R"
+    setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f); // "DUCK"
     setPlain (p, PluginProcessor::pDuckingThresholdSldr, -30.0f);
     setPlain (p, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
     setPlain (p, PluginProcessor::pK482_BBDNoiseSldr, -20.0f);
@@ -68,8 +68,7 @@ TEST (ProcessingAllocation, SteadyStateProcessBlockDoesNotAllocate)
         juce::AudioBuffer<float> buffer (c.channels, c.blockSize);
         juce::MidiBuffer midi;
 
-        auto fill = [&]
-        {
+        auto fill = [&] {
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
                     buffer.setSample (ch, i, noise (random));

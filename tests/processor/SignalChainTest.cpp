@@ -156,7 +156,10 @@ TEST_F (SignalChain, ModuleOrderAndProcessingTypeThresholds)
 {
     prepare (48000, 256);
 
-    struct Case { float order, type; };
+    struct Case
+    {
+        float order, type;
+    };
     const Case cases[] = { { 0.4f, 0 }, { 0.5f, 0 }, { 0, 0.3f }, { 1, 1 } };
     for (const auto& c : cases)
     {
@@ -320,9 +323,8 @@ std::vector<StressCase> stressCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (AllRatesAndBlocks, SignalChainStress, ::testing::ValuesIn (stressCases()),
-                          [] (const ::testing::TestParamInfo<StressCase>& info)
-                          {
+                          [] (const ::testing::TestParamInfo<StressCase>& info) {
                               const auto& c = info.param;
                               return std::to_string ((int) c.rate) + "Hz_" + std::to_string (c.block) + "_"
-                                     + (c.channels == 1 ? "mono" : "stereo") + (c.oversampling ? "_os" : "");
+                                  + (c.channels == 1 ? "mono" : "stereo") + (c.oversampling ? "_os" : "");
                           });

@@ -110,8 +110,7 @@ TEST_F (State, CorruptBlobsChangeNothing)
     const auto good = stateOf (*other);
     other.reset();
 
-    auto withHeader = [&] (juce::uint32 magic, juce::uint32 length, const juce::MemoryBlock& from)
-    {
+    auto withHeader = [&] (juce::uint32 magic, juce::uint32 length, const juce::MemoryBlock& from) {
         juce::MemoryBlock b (from);
         auto* bytes = static_cast<juce::uint32*> (b.getData());
         bytes[0] = juce::ByteOrder::swapIfBigEndian (magic);
@@ -121,12 +120,19 @@ TEST_F (State, CorruptBlobsChangeNothing)
 
     const juce::MemoryBlock cases[] = {
         juce::MemoryBlock(),
-        juce::MemoryBlock (good.getData(), 8),                         // header only
+        juce::MemoryBlock (good.getData(), 8),                            // header only
         withHeader (0x12345678, (juce::uint32) good.getSize() - 9, good), // bad magic
-        withHeader (0x21324356, 0, good),                                // zero length
-        withHeader (0x21324356, 0xffffffffu, good),                      // length beyond any size
+        withHeader (0x21324356, 0, good),                                 // zero length
+        withHeader (0x21324356, 0xffffffffu, good),                       // length beyond any size
         blobFromText ("<notK480/>"),
-        [] { juce::MemoryBlock b; b.append ("VC2!", 4); juce::uint32 n = 5; b.append (&n, 4); b.append ("<K48\0", 5); return b; }(),
+        [] {
+            juce::MemoryBlock b;
+            b.append ("VC2!", 4);
+            juce::uint32 n = 5;
+            b.append (&n, 4);
+            b.append ("<K48\0", 5);
+            return b;
+        }(),
     };
 
     for (const auto& blob : cases)
@@ -201,8 +207,7 @@ TEST (BusLayouts, MonoAndStereoOnlyWithMatchingInput)
     PluginProcessor processor;
     using Set = juce::AudioChannelSet;
 
-    auto layout = [] (Set in, Set out)
-    {
+    auto layout = [] (Set in, Set out) {
         juce::AudioProcessor::BusesLayout l;
         l.inputBuses.add (in);
         l.outputBuses.add (out);
@@ -254,7 +259,7 @@ TEST (Preparation, ReappliesParametersButNotResetOrBypass)
     PluginProcessor processor;
     EXPECT_FLOAT_EQ (processor.k482HpfValue.get(), 8000); // stated default until first applied
     EXPECT_FLOAT_EQ (processor.duckingRatioValue.get(), 40);
-    processor.resetValue = 0.25f;  // not a parameter value; shows whether prepare touched it
+    processor.resetValue = 0.25f; // not a parameter value; shows whether prepare touched it
     processor.bypassValue = 0.25f;
 
     processor.prepareToPlay (44100, 512);

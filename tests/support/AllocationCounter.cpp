@@ -10,7 +10,7 @@ thread_local bool counting = false;
 thread_local std::size_t counted = 0;
 
 // A place for a debugger's breakpoint: it runs for every counted allocation.
-__attribute__ ((noinline)) void countedAllocation() noexcept { asm volatile (""); }
+__attribute__ ((noinline)) void countedAllocation() noexcept { asm volatile(""); }
 
 void* allocate (std::size_t size)
 {
@@ -78,12 +78,26 @@ void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAli
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void operator delete (void* p) noexcept { std::free (p); }

@@ -19,7 +19,11 @@ class ScopedCount
 {
 public:
     ScopedCount() noexcept { arm(); }
-    ~ScopedCount() { if (armed) disarm(); }
+    ~ScopedCount()
+    {
+        if (armed)
+            disarm();
+    }
 
     std::size_t finish() noexcept
     {

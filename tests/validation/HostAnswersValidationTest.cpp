@@ -113,8 +113,7 @@ TEST_P (HostAnswersValidation, AcceptsMonoAndStereoOnlyAndReturnsToTheDefault)
     ASSERT_EQ (defaultLayout.getMainInputChannelSet(), Set::stereo());
     ASSERT_EQ (defaultLayout.getMainOutputChannelSet(), Set::stereo());
 
-    auto layoutOf = [] (Set in, Set out)
-    {
+    auto layoutOf = [] (Set in, Set out) {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (in);
         layout.outputBuses.add (out);
@@ -163,7 +162,9 @@ TEST_P (HostAnswersValidation, AcceptsMonoAndStereoOnlyAndReturnsToTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostAnswersValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& info) {
+                              return std::string (formatName (info.param));
+                          });
 } // namespace
 } // namespace validation
 

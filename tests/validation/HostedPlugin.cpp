@@ -139,9 +139,9 @@ bool setPlain (juce::AudioProcessor& plugin, const juce::String& id, float plain
 void applyBusySetting (juce::AudioProcessor& plugin)
 {
     setPlain (plugin, "ov_k480_os_btn", 1.0f, 0.0f, 1.0f);
-    setPlain (plugin, "ov_k480_k482pptype_sldr", 1.0f, 0.0f, 2.0f);   // "L+R"
-    setPlain (plugin, "ov_k480_duckingpos_box", 2.0f, 0.0f, 3.0f);    // "D+R"
-    setPlain (plugin, "ov_k480_duckingmode_sldr", 1.0f, 0.0f, 3.0f);  // "DUCK"
+    setPlain (plugin, "ov_k480_k482pptype_sldr", 1.0f, 0.0f, 2.0f);  // "L+R"
+    setPlain (plugin, "ov_k480_duckingpos_box", 2.0f, 0.0f, 3.0f);   // "D+R"
+    setPlain (plugin, "ov_k480_duckingmode_sldr", 1.0f, 0.0f, 3.0f); // "DUCK"
     setPlain (plugin, "ov_k480_duckingthrshld_sldr", -30.0f, -50.0f, 0.0f);
     setPlain (plugin, "ov_k480_k482bbdnoise_btn", 1.0f, 0.0f, 1.0f);
     setPlain (plugin, "ov_k480_k482bbdnoise_sldr", -20.0f, -50.0f, -10.0f);

@@ -10,7 +10,11 @@
 
 namespace validation
 {
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 inline const char* formatName (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
 inline std::ostream& operator<< (std::ostream& os, Format f) { return os << formatName (f); }

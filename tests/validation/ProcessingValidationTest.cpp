@@ -158,8 +158,7 @@ TEST_P (ProcessingValidation, ParametersSetFromTwoThreadsWhileProcessing)
     std::atomic<bool> audioDone { false };
     juce::String audioFault;
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::mt19937 random (3);
         juce::AudioBuffer<float> buffer (2, 32);
 
@@ -197,6 +196,8 @@ TEST_P (ProcessingValidation, ParametersSetFromTwoThreadsWhileProcessing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ProcessingValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& info) {
+                              return std::string (formatName (info.param));
+                          });
 } // namespace
 } // namespace validation

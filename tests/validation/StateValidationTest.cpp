@@ -87,6 +87,8 @@ TEST_P (StateValidation, RandomSettingSurvivesSaveAndRestoreIntoAFreshInstance)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, StateValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& info) {
+                              return std::string (formatName (info.param));
+                          });
 } // namespace
 } // namespace validation

@@ -9,10 +9,11 @@
 int main (int argc, char** argv)
 {
     // The plug-in writes its Default preset when an instance is created: keep it out of the real home.
-    if (! testsupport::enterCheckedTempHome ([]
-                                             { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                                                   .getFullPathName()
-                                                   .toStdString(); }))
+    if (! testsupport::enterCheckedTempHome ([] {
+            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                .getFullPathName()
+                .toStdString();
+        }))
         return 2;
 
     ::testing::InitGoogleTest (&argc, argv);
