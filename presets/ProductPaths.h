@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 // Every absolute path of the product starts here, so that the platform mapping lives in one place.
 namespace ProductPaths
@@ -14,4 +14,32 @@ juce::File productFolder();
 
 /** The root of the preset tree. */
 juce::File presetsFolder();
+
+/** The reserved "FAV" entry of the presets folder that stands for the favourites. */
+juce::File favouritesEntry();
+
+/** The folder that holds the user guides. */
+juce::File userGuidesFolder();
+
+/** Options of the per-user settings file that keeps the favourites: XML, saved 200 ms after a
+    change, at the framework's default location for the folder "Orvanta". */
+juce::PropertiesFile::Options settingsFileOptions();
+
+/** Where the settings file lives. */
+juce::File settingsFile();
+
+/** The path with every symbolic link of its parent folders resolved, and its own name kept as
+    it is: the place that an operation on the entry itself (rename, unlink, create) acts on.
+    Missing trailing parts are kept as they are. Empty when the path cannot be resolved. */
+juce::String canonicalLocation (const juce::File& file);
+
+/** The path with every symbolic link resolved, its own name included. */
+juce::String canonicalPath (const juce::File& file);
+
+/** True when the entry lies strictly below the folder, on canonical paths: a ".." or a
+    symbolic link in a parent folder that leads out of the folder does not count as inside. */
+bool isInside (const juce::File& file, const juce::File& folder);
+
+/** isInside() for the presets folder. */
+bool liesInsidePresetsFolder (const juce::File& file);
 } // namespace ProductPaths
