@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LatestUpdate.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -13,7 +15,8 @@
     the threshold; the signal passing through is scaled by the gain of the current mode.
 
     Settings may be changed from any thread while the audio thread runs processSample: each one
-    is a single atomic word, so a sample sees either the old or the new value of each field.
+    is a single atomic word, so a sample sees either the old or the new value of each field. The
+    two time coefficients are derived by one caller at a time from the latest settings.
 */
 template <typename SampleType>
 class MCompressor
@@ -133,9 +136,13 @@ private:
 
     void updateCoefficients() noexcept
     {
-        attackCoef.store (coefficientFor (attackMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);
-        releaseCoef.store (coefficientFor (releaseMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);
+        coefficientUpdate.run ([this] {
+            attackCoef.store (coefficientFor (attackMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);
+            releaseCoef.store (coefficientFor (releaseMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);
+        });
     }
+
+    LatestUpdate coefficientUpdate;
 
     // Gain change in dB; d is the key level relative to the threshold, o = 1/ratio - 1 and
     // k the knee width. A knee of zero or less is a hard knee (the parabola would divide by it).

@@ -33,6 +33,14 @@ void MSIIR::prepare (juce::dsp::ProcessSpec newSpec)
 
 void MSIIR::updateCoefficients()
 {
+    // The targets' sequence lock takes one writer at a time.
+    coefficientUpdate.run ([this] {
+        computeCoefficients();
+    });
+}
+
+void MSIIR::computeCoefficients()
+{
     const auto sampleRate = spec.sampleRate;
     const auto limit = (float) (0.476 * sampleRate);
 

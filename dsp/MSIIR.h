@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/LatestUpdate.h"
 #include "dsp/SMACore.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -7,8 +8,8 @@
 #include <atomic>
 
 // Two-channel biquad whose coefficients glide to new settings, so moving a cutoff never clicks.
-// Settings may be written and `updateCoefficients` called from any thread; `process` runs on
-// the audio thread.
+// Settings may be written and `updateCoefficients` called from any number of threads at once;
+// `process` runs on the audio thread.
 class MSIIR
 {
 public:
@@ -28,7 +29,8 @@ public:
 
     void prepare (juce::dsp::ProcessSpec newSpec);
 
-    // Computes new targets for both channels from the current settings; allocates nothing.
+    // Computes new targets for both channels from the current settings; allocates nothing and
+    // never waits. Concurrent calls are combined, and the targets follow the latest settings.
     void updateCoefficients();
 
     // Filters channels 0 and 1 in place; further channels are left untouched.
@@ -44,4 +46,9 @@ public:
     std::atomic<float> gainMod[2] { { 0.0f }, { 0.0f } };
     FilterType type;
     smacore::Filter channelFilters[2];
+
+private:
+    void computeCoefficients();
+
+    LatestUpdate coefficientUpdate;
 };

@@ -38,6 +38,15 @@ void M_OS::prepareOS (juce::dsp::ProcessSpec newSpec)
 
 int M_OS::updateOS()
 {
+    stageUpdate.run ([this] {
+        selectStage();
+    });
+
+    return latencySamples.load (std::memory_order_relaxed);
+}
+
+void M_OS::selectStage()
+{
     int stage = 0;
     int latency = 0;
 
@@ -83,8 +92,6 @@ int M_OS::updateOS()
 
         latencySamples.store (latency, std::memory_order_relaxed);
     }
-
-    return latency;
 }
 
 void M_OS::process (juce::AudioBuffer<double>& buffer, Callback&& callback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/LatestUpdate.h"
 #include "dsp/MDelayLine2.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -23,7 +24,8 @@ public:
     void prepareOS (juce::dsp::ProcessSpec newSpec);
 
     // Picks the active stage from `enabled` and `mode` and hands its latency to the lines.
-    // Allocates nothing; safe from any thread.
+    // Allocates nothing and never waits; concurrent calls from several threads are combined,
+    // and the stage follows the latest settings. Returns the latency.
     int updateOS();
 
     // Upsamples channels 0 and 1 of the buffer, runs the callback on the oversampled block and
@@ -39,7 +41,10 @@ public:
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
 
 private:
+    void selectStage();
+
     bool prepared = false;
+    LatestUpdate stageUpdate;
 
     JUCE_DECLARE_NON_COPYABLE (M_OS)
 };

@@ -201,7 +201,7 @@ TEST (MSIIR, BypassLeavesTheBufferButMarksItInUse)
     EXPECT_FALSE (silent.hasBeenCleared());
 }
 
-TEST (SmaCoefficients, ReadersSeeOnlyCompleteSets)
+TEST (SmaCoefficientsThreads, ReadersSeeOnlyCompleteSets)
 {
     // One thread keeps reassigning between two filters while another reads: every read is
     // either refused or exactly one of the two sets, never empty or mixed.
