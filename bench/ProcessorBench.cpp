@@ -124,6 +124,51 @@ void BM_ProcessorEightInstancesOnEightThreads (benchmark::State& state)
 
 BENCHMARK (BM_ProcessorEightInstancesOnEightThreads)->Threads (8)->UseRealTime()->Unit (benchmark::kMicrosecond);
 
+// The block right after a "Reset", against the block budget at 64 samples: the reset empties
+// the delay module's lines, which must not cost the audio thread a dropout. Argument: sample rate.
+void BM_ProcessorBlockAfterReset (benchmark::State& state)
+{
+    constexpr int blockSize = 64;
+    const auto rate = static_cast<double> (state.range (0));
+    PluginProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+
+    std::mt19937 random (1);
+    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+    fillNoise (input, random);
+    juce::MidiBuffer midi;
+    auto* reset = processor.apvts.getParameter (PluginProcessor::pResetBtn);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+    }
+
+    double worst = 0.0, total = 0.0;
+    float next = 1.0f;
+
+    for (auto _ : state)
+    {
+        reset->setValueNotifyingHost (next);
+        next = 1.0f - next;
+        buffer.makeCopyOf (input, true);
+        const auto start = std::chrono::steady_clock::now();
+        processor.processBlock (buffer, midi);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        total += seconds;
+        worst = std::max (worst, seconds);
+    }
+
+    const auto budget = blockSize / rate;
+    const auto blocks = static_cast<double> (state.iterations());
+    state.counters["mean%"] = blocks > 0 ? 100.0 * total / blocks / budget : 0.0;
+    state.counters["worst%"] = 100.0 * worst / budget;
+}
+
+BENCHMARK (BM_ProcessorBlockAfterReset)->ArgName ("rate")->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (50)->Unit (benchmark::kMicrosecond);
+
 /** Bytes the allocator has handed out: small blocks plus the large ones it maps separately. */
 double heapInUse()
 {

@@ -18,6 +18,7 @@ DelayL::DelayL (Stk& ctx, double initialDelay, unsigned long maxDelay) : Filter 
         throw std::bad_alloc();
 
     inputs.resize (maxDelay + 1, 1, 0.0);
+    freshSamples = inputs.size;
     inPoint = 0;
     calculateNewDelay (initialDelay);
     doNextOut = true;
@@ -32,6 +33,7 @@ void DelayL::setMaximumDelay (unsigned long samples)
         return;
 
     inputs.resize (samples + 1, 1, 0.0);
+    freshSamples = inputs.size;
 }
 
 void DelayL::enableSmoothing (juce::dsp::ProcessSpec newSpec)
@@ -44,6 +46,14 @@ void DelayL::enableSmoothing (juce::dsp::ProcessSpec newSpec)
 void DelayL::clear()
 {
     inputs.fill (0.0);
+    outputs.fill (0.0);
+    lastFrame.fill (0.0);
+    freshSamples = inputs.size;
+}
+
+void DelayL::forget() noexcept
+{
+    freshSamples = 0;
     outputs.fill (0.0);
     lastFrame.fill (0.0);
 }

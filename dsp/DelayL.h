@@ -38,6 +38,11 @@ public:
 
     void clear() override;
 
+    // Empties the line in constant time, with the same output as clear(): until the ring has been
+    // written through once, every sample written before the call reads as silence. For the
+    // thread that ticks the line, where clearing a long ring at once would stall it.
+    void forget() noexcept;
+
     double tick (double input) noexcept
     {
         if (smoothingOn)
@@ -51,6 +56,9 @@ public:
 private:
     double writeAndRead (double input) noexcept
     {
+        if (freshSamples < inputs.size)
+            return writeAndReadForgetting (input);
+
         inputs[inPoint++] = input * gain;
 
         if (inPoint == inputs.size)
@@ -70,6 +78,40 @@ private:
 
         return nextOutput;
     }
+
+    // writeAndRead while samples from before forget() are still in the ring: those read as 0.
+    double writeAndReadForgetting (double input) noexcept
+    {
+        const auto size = inputs.size;
+        const auto written = inPoint;
+        inputs[inPoint++] = input * gain;
+        ++freshSamples;
+
+        if (inPoint == size)
+            inPoint = 0;
+
+        auto sampleAt = [&] (size_t p) {
+            const auto age = written >= p ? written - p : written + size - p;
+            return age < freshSamples ? inputs[p] : 0.0;
+        };
+
+        if (doNextOut)
+        {
+            const auto next = (outPoint + 1 == size) ? 0 : outPoint + 1;
+            nextOutput = sampleAt (outPoint) * omAlpha + sampleAt (next) * alpha;
+        }
+
+        lastFrame[0] = nextOutput;
+        doNextOut = true;
+
+        if (++outPoint == size)
+            outPoint = 0;
+
+        return nextOutput;
+    }
+
+    // Samples written since the last forget(); the ring's size or more once nothing older is left.
+    size_t freshSamples = 0;
 
 public:
     void calculateNewDelay (double samples) noexcept

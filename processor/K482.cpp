@@ -107,9 +107,10 @@ void K_482::applyPendingChanges() noexcept
 
     if (clearLinesPending.exchange (false, std::memory_order_relaxed))
     {
-        pingPongLine.clear();
-        offsetLineL.clear();
-        offsetLineR.clear();
+        // Each ring holds 18 s: emptying them outright would stall this block.
+        pingPongLine.forget();
+        offsetLineL.forget();
+        offsetLineR.forget();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "dsp/DelayL.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -223,4 +225,37 @@ TEST (DelayL, ClearEmptiesButKeepsDelay)
     EXPECT_EQ (line.lastFrame[0], 0.0);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (line.tick (0.0), 0.0);
+}
+
+// forget() sounds exactly like clear(), whether the delay stays, shrinks or grows back over the
+// samples written before the call, and until the ring has been written through and beyond.
+TEST (DelayL, ForgetSoundsLikeClear)
+{
+    stk::Stk ctx;
+    stk::DelayL forgetting (ctx, 0.0, 999), clearing (ctx, 0.0, 999);
+    juce::Random random (3);
+
+    for (int i = 0; i < 1500; ++i)
+    {
+        const auto x = random.nextDouble() - 0.5;
+        forgetting.tick (x);
+        clearing.tick (x);
+    }
+
+    forgetting.forget();
+    clearing.clear();
+    EXPECT_EQ (forgetting.lastFrame[0], 0.0);
+
+    const double delays[] = { 10.5, 3.0, 900.25, 999.0, 0.0, 640.75 };
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (i % 500 == 0)
+        {
+            forgetting.setDelay (delays[i / 500]);
+            clearing.setDelay (delays[i / 500]);
+        }
+
+        const auto x = random.nextDouble() - 0.5;
+        ASSERT_EQ (forgetting.tick (x), clearing.tick (x)) << "sample " << i;
+    }
 }

@@ -24,12 +24,6 @@ struct DelayModule
     std::unique_ptr<K_482> module;
 };
 
-void expectAllZero (const stk::DelayL& line, const char* name)
-{
-    for (size_t i = 0; i < line.inputs.size; ++i)
-        if (line.inputs[i] != 0.0)
-            FAIL() << name << " holds " << line.inputs[i] << " at " << i;
-}
 } // namespace
 
 TEST (K482DelayModule, MixRampLength)
@@ -174,42 +168,71 @@ TEST (K482DelayModule, ZeroOffsetsStillDelayOneSample)
     }
 }
 
-TEST (K482DelayModule, ResetEmptiesTheModuleLinesAtTheNextBlock)
+// The reset empties the module's three lines at the audio thread's next block. Each ring holds
+// 18 s, so that block does not sweep them: it sounds exactly as if they had been emptied at once,
+// also while the delays grow back over what was written before the reset.
+TEST (K482DelayModule, ResetEmptiesTheModuleLinesAtTheNextBlockWithoutSweepingThem)
 {
     constexpr int n = 256;
-    DelayModule d (48000.0, 2, n);
-    auto& m = *d.module;
-    m.pingPongOn = true;
-
+    DelayModule lazy (48000.0, 2, n), instant (48000.0, 2, n);
     juce::Random random (7);
-    juce::AudioBuffer<double> block (2, n);
-    for (int b = 0; b < 4; ++b)
-    {
-        moduletest::fillRandom (block, random);
-        m.process (block);
-    }
+    juce::AudioBuffer<double> input (2, n), a (2, n), b (2, n);
 
-    m.resetBuffer();
-    for (auto* core : { &m.bbdL, &m.bbdR })
+    auto both = [&] (auto&& fn) {
+        fn (*lazy.module);
+        fn (*instant.module);
+    };
+    auto setDelays = [&] (double offset, double pingPong) {
+        both ([=] (K_482& m) {
+            m.offsetLineL.setDelay (offset);
+            m.offsetLineR.setDelay (offset * 0.5);
+            m.pingPongLine.setDelay (pingPong);
+        });
+    };
+    auto run = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+        {
+            moduletest::fillRandom (input, random);
+            a.makeCopyOf (input);
+            b.makeCopyOf (input);
+            lazy.module->process (a);
+            instant.module->process (b);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < n; ++s)
+                    ASSERT_EQ (a.getSample (ch, s), b.getSample (ch, s)) << "channel " << ch << ", sample " << s;
+        }
+    };
+
+    both ([] (K_482& m) {
+        m.pingPongOn = true;
+    });
+    setDelays (300.0, 700.0);
+    run (40);
+
+    both ([] (K_482& m) {
+        m.resetBuffer();
+    });
+    for (auto* core : { &lazy.module->bbdL, &lazy.module->bbdR })
     {
         EXPECT_EQ (core->regen.load(), 0.0);
         EXPECT_EQ (core->amount.load(), 0.0);
         EXPECT_EQ (core->clipAmount.load(), 0.0f);
     }
+    EXPECT_NE (lazy.module->offsetLineL.inputs[0], 0.0) << "a block may be running: the lines are left to the audio thread";
 
-    EXPECT_NE (m.offsetLineL.inputs[0], 0.0) << "a block may be running: the lines are left to the audio thread";
+    for (auto* line : { &instant.module->offsetLineL, &instant.module->offsetLineR, &instant.module->pingPongLine })
+        line->clear();
 
-    block.clear();
-    m.process (block);
-    expectAllZero (m.offsetLineL, "offsetLineL");
-    expectAllZero (m.offsetLineR, "offsetLineR");
-    expectAllZero (m.pingPongLine, "pingPongLine");
+    run (1);
+    EXPECT_NE (lazy.module->offsetLineL.inputs[0], 0.0) << "the reset block swept the ring";
+
+    setDelays (9000.0, 20000.0); // glide back over samples from before the reset
+    run (120);
 }
 
-// Reset, reset again 500 ms later, then a "Regen" change before the second reset's first step:
-// the change ends the mute at once, the first step mutes again 600 ms after the second reset,
-// and the restore, 1200 ms after it, brings back the latest settings. The framework's timer thread
-// may fire a timer started from outside its callbacks up to 100 ms early, hence the lower bounds.
+// Reset, reset again before the first step, then a "Regen" change: the change ends the mute at
+// once, the first step mutes again and the restore brings back the latest settings. The steps
+// are driven by hand, so that no result depends on when a loaded machine fires a timer.
 TEST (K482DelayModule, ResetStepsFollowTheLastResetAndRestoreTheLatestSettings)
 {
     DelayModule d (48000.0, 2, 512);
@@ -217,41 +240,30 @@ TEST (K482DelayModule, ResetStepsFollowTheLastResetAndRestoreTheLatestSettings)
     m.savedRegen = 0.8f;
     m.savedTexture = 0.5f;
 
-    const auto first = moduletest::nowMs();
     m.resetBuffer();
-    moduletest::dispatchUntil ([] {
-        return false;
-    },
-                               first, 500.0);
+    m.resetBuffer();
     EXPECT_EQ (m.bbdL.regen.load(), 0.0);
-
-    const auto second = moduletest::nowMs();
-    m.resetBuffer();
-    moduletest::dispatchUntil ([] {
-        return false;
-    },
-                               second, 300.0);
+    EXPECT_EQ (m.getTimerInterval (1), K_482::resetStepMs);
+    EXPECT_FALSE (m.isTimerRunning (2));
 
     // What parameter handling does for a "Regen" of 4.
     for (auto* core : { &m.bbdL, &m.bbdR })
         core->regen = 0.4 * 0.25;
     m.savedRegen = 0.4f;
 
-    const auto muted = moduletest::dispatchUntil ([&] {
-        return m.bbdL.regen.load() == 0.0;
-    },
-                                                  second);
-    EXPECT_GE (muted, 490.0);
-    EXPECT_LE (muted, 800.0);
-    EXPECT_EQ (m.bbdR.regen.load(), 0.0);
+    m.timerCallback (7); // not one of the module's steps
+    EXPECT_EQ (m.bbdL.regen.load(), 0.4 * 0.25);
 
-    const auto restored = moduletest::dispatchUntil ([&] {
-        return m.bbdL.clipAmount.load() == 1.0f;
-    },
-                                                     second);
-    EXPECT_GE (restored, 1090.0);
-    EXPECT_LE (restored, 1450.0);
+    m.timerCallback (1);
+    for (auto* core : { &m.bbdL, &m.bbdR })
+    {
+        EXPECT_EQ (core->regen.load(), 0.0);
+        EXPECT_EQ (core->clipAmount.load(), 0.0f);
+    }
+    EXPECT_FALSE (m.isTimerRunning (1));
+    EXPECT_EQ (m.getTimerInterval (2), K_482::resetStepMs);
 
+    m.timerCallback (2);
     for (auto* core : { &m.bbdL, &m.bbdR })
     {
         EXPECT_EQ (core->clipAmount.load(), 1.0f);
