@@ -169,7 +169,7 @@ void K_485::timerCallback (int timerId)
     }
     else if (timerId == 2)
     {
-        plate.decay = (double) savedDecay.load() * 0.95;
+        plate.decay = (double) (savedDecay.load() * 0.95f); // exactly as parameter handling sets it
         stopTimer (1);
         stopTimer (2);
     }

@@ -122,32 +122,32 @@ TEST (K485ReverbModule, DampingCoefficients)
     }
 }
 
-// Reset, and again 300 ms later: the decay returns 800 ms after the second call (not after the
-// first). The framework's timer thread may fire a timer started from outside its callbacks up to
-// 100 ms early, hence the lower bound.
+// Reset, then a "Decay" change and a second reset before the first step: the steps follow the
+// second call and the decay returns exactly as parameter handling sets it. The steps are driven
+// by hand, so that no result depends on when a loaded machine fires a timer.
 TEST (K485ReverbModule, ResetStepsFollowTheLastReset)
 {
     ReverbModule r (48000.0, 2, 64);
     auto& m = *r.module;
     m.savedDecay = 0.6f;
-    m.plate.decay = 0.57;
+    m.plate.decay = (double) (0.6f * 0.95f);
 
-    const auto first = moduletest::nowMs();
     m.resetBuffer();
     EXPECT_EQ (m.plate.decay.load(), 0.0);
-    moduletest::dispatchUntil ([] {
-        return false;
-    },
-                               first, 300.0);
-
+    m.plate.decay = 0.3; // a "Decay" change ends the mute at once
     m.resetBuffer();
-    const auto returned = moduletest::dispatchUntil ([&] {
-        return m.plate.decay.load() != 0.0;
-    },
-                                                     first);
-    EXPECT_GE (returned, 990.0);
-    EXPECT_LE (returned, 1350.0);
-    EXPECT_DOUBLE_EQ (m.plate.decay.load(), (double) 0.6f * 0.95);
+    EXPECT_EQ (m.plate.decay.load(), 0.0);
+    EXPECT_EQ (m.getTimerInterval (1), K_485::resetStepMs);
+    EXPECT_FALSE (m.isTimerRunning (2));
+
+    m.timerCallback (7); // not one of the module's steps
+    m.timerCallback (1);
+    EXPECT_EQ (m.plate.decay.load(), 0.0);
+    EXPECT_FALSE (m.isTimerRunning (1));
+    EXPECT_EQ (m.getTimerInterval (2), K_485::resetStepMs);
+
+    m.timerCallback (2);
+    EXPECT_EQ (m.plate.decay.load(), (double) (0.6f * 0.95f));
     EXPECT_FALSE (m.isTimerRunning (1));
     EXPECT_FALSE (m.isTimerRunning (2));
 }

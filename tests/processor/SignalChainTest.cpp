@@ -246,13 +246,17 @@ TEST_F (SignalChain, MetersHoldThenFall)
     EXPECT_EQ (processor.outputPeakLevelL.getCurrentValue(), -60.0);
 }
 
-TEST_F (SignalChain, PeakHoldTimerRunsOnTheMessageThread)
+// A new peak starts the one-second hold timer; its expiry lets the meter fall. The timers are
+// driven by hand, so that no result depends on when a loaded machine fires them.
+TEST_F (SignalChain, PeakHoldTimerStartsOnANewPeakAndExpires)
 {
     prepare (48000, 480);
+    processor.stopTimer (11);
     render (noise (2, 4800, 0.5f));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (120); // timer 11 starts the hold
+    processor.timerCallback (11);
+    EXPECT_EQ (processor.getTimerInterval (12), 1000);
     EXPECT_EQ (processor.peakHoldExpiredL.load(), 0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+    processor.timerCallback (12);
     EXPECT_EQ (processor.peakHoldExpiredL.load(), 1);
 }
 
