@@ -6,6 +6,7 @@
 #include "processor/ParameterText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -73,11 +74,13 @@ PluginProcessor::PluginProcessor()
 
     delayModule->resetBuffer();
     reverbModule->resetBuffer();
+
+    startTimer (housekeepingTimerId, housekeepingIntervalMs);
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    latencyReporter.cancelPendingUpdate();
+    stopTimer (housekeepingTimerId);
     stopTimer (0);
     stopTimer (11);
     stopTimer (12);
@@ -90,7 +93,9 @@ PluginProcessor::~PluginProcessor()
 //==============================================================================
 const juce::String PluginProcessor::getName() const { return "K480 Quillmoor"; }
 
-double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+// Repeats with feedback and the plate can ring for as long as the settings allow: a host that
+// stops a silent plug-in must not cut them.
+double PluginProcessor::getTailLengthSeconds() const { return std::numeric_limits<double>::infinity(); }
 bool PluginProcessor::acceptsMidi() const { return false; }
 bool PluginProcessor::producesMidi() const { return false; }
 bool PluginProcessor::isMidiEffect() const { return false; }
@@ -655,109 +660,140 @@ void PluginProcessor::parameterChanged (const juce::String& id, float v)
 
 void PluginProcessor::applyDelayTiming()
 {
-    auto& delay = *delayModule;
+    delayTimingUpdate.run ([this] {
+        auto& delay = *delayModule;
 
-    const float bpm = k482LockToDawValue.get() != 0.0f
-        ? (float) juce::jlimit (20.0, 3000.0, hostBpm.load (std::memory_order_relaxed))
-        : k482ClockRateValue.get();
-    const float rate = bpm * delayRateFactor (k482SubDivValue.get()) * delayRythmFactor (k482RythmValue.get());
+        const float bpm = k482LockToDawValue.get() != 0.0f
+            ? (float) juce::jlimit (20.0, 3000.0, hostBpm.load (std::memory_order_relaxed))
+            : k482ClockRateValue.get();
+        const float rate = bpm * delayRateFactor (k482SubDivValue.get()) * delayRythmFactor (k482RythmValue.get());
 
-    const float pingPong = k482PingPongTypeValue.get();
-    const bool stereoInput = getMainBusNumInputChannels() >= 2;
+        const float pingPong = k482PingPongTypeValue.get();
+        const bool stereoInput = getMainBusNumInputChannels() >= 2;
 
-    if (pingPong == 0.0f)
-    {
-        delay.bbdL.pingPongFeedback = false;
-        delay.bbdR.pingPongFeedback = false;
-        delay.pingPongOn = false;
-    }
-    else if (stereoInput)
-    {
-        delay.bbdL.pingPongFeedback = true;
-        delay.bbdR.pingPongFeedback = true;
-        delay.pingPongOn = true;
-        delay.pingPongMonoSum = pingPong == 1.0f;
-    }
+        if (pingPong == 0.0f)
+        {
+            delay.bbdL.pingPongFeedback = false;
+            delay.bbdR.pingPongFeedback = false;
+            delay.pingPongOn = false;
+        }
+        else if (stereoInput)
+        {
+            delay.bbdL.pingPongFeedback = true;
+            delay.bbdR.pingPongFeedback = true;
+            delay.pingPongOn = true;
+            delay.pingPongMonoSum = pingPong == 1.0f;
+        }
 
-    const float seconds = 60.0f / rate;
-    const double sr = delay.spec.sampleRate;
+        const float seconds = 60.0f / rate;
+        const double sr = delay.spec.sampleRate;
 
-    const float offsetL = seconds * (enabled (flagOffsetL) ? k482OffsetLValue.get() : 0.0f) / 100.0f;
-    const float offsetR = seconds * (enabled (flagOffsetR) ? k482OffsetRValue.get() : 0.0f) / 100.0f;
-    delay.offsetLineL.setDelay (juce::jlimit (1.0, sr, (double) offsetL * sr));
-    delay.offsetLineR.setDelay (juce::jlimit (1.0, sr, (double) offsetR * sr));
+        const float offsetL = seconds * (enabled (flagOffsetL) ? k482OffsetLValue.get() : 0.0f) / 100.0f;
+        const float offsetR = seconds * (enabled (flagOffsetR) ? k482OffsetRValue.get() : 0.0f) / 100.0f;
+        delay.offsetLineL.setDelay (juce::jlimit (1.0, sr, (double) offsetL * sr));
+        delay.offsetLineR.setDelay (juce::jlimit (1.0, sr, (double) offsetR * sr));
 
-    bbdSyncedRate.store (rate, std::memory_order_relaxed);
-    delay.bbdL.delayTime = (double) seconds;
-    delay.bbdR.delayTime = (double) seconds;
-    delay.pingPongLine.setDelay ((double) seconds * sr);
+        bbdSyncedRate.store (rate, std::memory_order_relaxed);
+        delay.bbdL.delayTime = (double) seconds;
+        delay.bbdR.delayTime = (double) seconds;
+        delay.pingPongLine.setDelay ((double) seconds * sr);
+    });
 }
 
 void PluginProcessor::applyDelayFilters()
 {
-    auto& delay = *delayModule;
+    delayFilterUpdate.run ([this] {
+        auto& delay = *delayModule;
 
-    const float bw = enabled (flagBbdBw) ? 1.0f - k482BwValue.get() / 10.0f : 1.0f;
-    const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfMax;
-    const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfMin;
-    const float half = (0.95f - 0.95f * bw) * (lp - hp) * 0.5f;
+        const float bw = enabled (flagBbdBw) ? 1.0f - k482BwValue.get() / 10.0f : 1.0f;
+        const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfMax;
+        const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfMin;
+        const float half = (0.95f - 0.95f * bw) * (lp - hp) * 0.5f;
 
-    const float lowPass = lp - half > 0.0f ? lp - half : 5.0f;
-    const float highPass = hp + half > 0.0f ? hp + half : 5.0f;
+        const float lowPass = lp - half > 0.0f ? lp - half : 5.0f;
+        const float highPass = hp + half > 0.0f ? hp + half : 5.0f;
 
-    delay.lowPass.frequency[0] = lowPass;
-    delay.lowPass.frequency[1] = lowPass;
-    delay.lowPass.updateCoefficients();
-    delay.highPass.frequency[0] = highPass;
-    delay.highPass.frequency[1] = highPass;
-    delay.highPass.updateCoefficients();
+        delay.lowPass.frequency[0] = lowPass;
+        delay.lowPass.frequency[1] = lowPass;
+        delay.lowPass.updateCoefficients();
+        delay.highPass.frequency[0] = highPass;
+        delay.highPass.frequency[1] = highPass;
+        delay.highPass.updateCoefficients();
+    });
 }
 
 void PluginProcessor::applyReverbTiming()
 {
-    float ms = k485LockToDawValue.get() != 0.0f
-        ? juce::jlimit (0.0f, 1000.0f, (float) (60000.0 / hostBpm.load (std::memory_order_relaxed)))
-        : k485PreDelayValue.get();
-    ms = ms * preDelayFactor (k485SubDivValue.get()) * preDelayRythmFactor (k485RythmValue.get());
+    reverbTimingUpdate.run ([this] {
+        float ms = k485LockToDawValue.get() != 0.0f
+            ? juce::jlimit (0.0f, 1000.0f, (float) (60000.0 / hostBpm.load (std::memory_order_relaxed)))
+            : k485PreDelayValue.get();
+        ms = ms * preDelayFactor (k485SubDivValue.get()) * preDelayRythmFactor (k485RythmValue.get());
 
-    revSyncedPreDelayMs.store (ms, std::memory_order_relaxed);
-    reverbModule->setPreDelay (enabled (flagPreDelay) ? ms : 0.0f);
+        revSyncedPreDelayMs.store (ms, std::memory_order_relaxed);
+        reverbModule->setPreDelay (enabled (flagPreDelay) ? ms : 0.0f);
+    });
 }
 
 void PluginProcessor::applyReverbFilters()
 {
-    const float bw = enabled (flagRevBandWidth) ? 1.0f - k485BandWidthValue.get() / 10.0f : 1.0f;
-    const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfMax;
-    const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfMin;
-    const float half = (0.8f - 0.8f * bw) * (lp - hp) * 0.5f;
+    reverbFilterUpdate.run ([this] {
+        const float bw = enabled (flagRevBandWidth) ? 1.0f - k485BandWidthValue.get() / 10.0f : 1.0f;
+        const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfMax;
+        const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfMin;
+        const float half = (0.8f - 0.8f * bw) * (lp - hp) * 0.5f;
 
-    reverbModule->plate.lpCutoff = (double) (lp - half);
-    reverbModule->plate.hpCutoff = (double) (hp + half);
+        reverbModule->plate.lpCutoff = (double) (lp - half);
+        reverbModule->plate.hpCutoff = (double) (hp + half);
+    });
 }
 
 void PluginProcessor::applyDuckingPositions()
 {
-    const float pos = duckingPosValue.get();
-    const bool ducking = duckingModeValue.get() != 0.0f;
+    duckingUpdate.run ([this] {
+        const float pos = duckingPosValue.get();
+        const bool ducking = duckingModeValue.get() != 0.0f;
 
-    delayModule->duckingActive = ducking && (pos == 0.0f || pos == 2.0f) ? 1 : 0;
-    reverbModule->duckingActive = ducking && (pos == 1.0f || pos == 2.0f) ? 1 : 0;
-    duckAtOutput.store (ducking && pos == 3.0f ? 1 : 0, std::memory_order_relaxed);
+        delayModule->duckingActive = ducking && (pos == 0.0f || pos == 2.0f) ? 1 : 0;
+        reverbModule->duckingActive = ducking && (pos == 1.0f || pos == 2.0f) ? 1 : 0;
+        duckAtOutput.store (ducking && pos == 3.0f ? 1 : 0, std::memory_order_relaxed);
+    });
+}
+
+int PluginProcessor::currentLatency() const
+{
+    return (osValue.get() != 0.0f ? oversampler.latencySamples.load() : 0) + moduleStageLatency();
 }
 
 void PluginProcessor::reportLatency()
 {
-    const int latency = (osValue.get() != 0.0f ? oversampler.latencySamples.load() : 0) + moduleStageLatency();
-
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        latencyReporter.cancelPendingUpdate();
+        latencyStale.store (false);
+        const int latency = currentLatency();
+        reportedLatency.store (latency);
         setLatencySamples (latency);
         return;
     }
 
-    latencyReporter.pending.store (latency);
-    latencyReporter.triggerAsyncUpdate();
+    // Off the message thread (host automation on the audio thread): no message, no lock.
+    if (currentLatency() != reportedLatency.load())
+        latencyStale.store (true);
+}
+
+void PluginProcessor::housekeeping()
+{
+    if (latencyStale.exchange (false))
+    {
+        const int latency = currentLatency();
+        reportedLatency.store (latency);
+        setLatencySamples (latency);
+    }
+
+    const juce::ScopedLock lock (stateLock);
+
+    if (undoManager.getNumActionsInCurrentTransaction() >= maxActionsPerUndoTransaction)
+        undoManager.beginNewTransaction();
 }
 
 //==============================================================================
@@ -962,6 +998,12 @@ void PluginProcessor::tickMeters()
 
 void PluginProcessor::timerCallback (int timerID)
 {
+    if (timerID == housekeepingTimerId)
+    {
+        housekeeping();
+        return;
+    }
+
     if (timerID == 11)
         tickMeters();
 
@@ -1223,6 +1265,8 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     destination.reset();
 
+    const juce::ScopedLock lock (stateLock);
+
     if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destination);
 }
@@ -1234,6 +1278,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
+    const juce::ScopedLock lock (stateLock);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
     undoManager.clearUndoHistory();
     refreshClockRateUnit();
@@ -1241,6 +1286,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)
 {
+    const juce::ScopedLock lock (stateLock);
     bool matched = false;
 
     for (auto child : apvts.state)
@@ -1268,6 +1314,7 @@ void PluginProcessor::setEXTRAState (juce::var value, juce::String id, juce::Str
 juce::var PluginProcessor::getEXTRAState (juce::String id, juce::String treeType)
 {
     const juce::var missing ("Invalid Tree!!");
+    const juce::ScopedLock lock (stateLock);
 
     if (treeType.isEmpty() || ! apvts.state.getChildWithName (juce::Identifier (treeType)).isValid())
         return missing;

@@ -7,6 +7,7 @@
 #include "dsp/MClipper.h"
 #include "dsp/MCompressor.h"
 #include "dsp/MDelayLine2.h"
+#include "dsp/LatestUpdate.h"
 #include "dsp/M_OS.h"
 #include "dsp/MasterGain.h"
 #include "dsp/MixUtil.h"
@@ -257,6 +258,19 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
 
+    /** Guards the state tree and its undo history against a host that asks for the state from
+        another thread: hold it for any read or write of apvts.state off the audio thread (which
+        never touches the tree). */
+    juce::CriticalSection stateLock;
+
+    /** Timer of the message thread's housekeeping: latency reports and the undo history. */
+    static constexpr int housekeepingTimerId = 14;
+    static constexpr int housekeepingIntervalMs = 50;
+
+    /** Parameter changes recorded in one undo transaction before the housekeeping timer starts
+        the next, so that host automation cannot grow the history without bound. */
+    static constexpr int maxActionsPerUndoTransaction = 100;
+
     std::atomic<bool> extraStateChanged { false };
     std::atomic<double> hostBpm { 11.0 };
     double previousHostBpm = -1.0;
@@ -320,16 +334,6 @@ private:
         numMeters
     };
 
-    /** Reports a latency to the host from the message thread: some hosts fail when it changes
-        during processing. */
-    struct LatencyReporter : public juce::AsyncUpdater
-    {
-        explicit LatencyReporter (PluginProcessor& p) : owner (p) {}
-        void handleAsyncUpdate() override { owner.setLatencySamples (pending.load()); }
-        PluginProcessor& owner;
-        std::atomic<int> pending { 0 };
-    };
-
     bool enabled (int flag) const { return enableFlags[flag].load (std::memory_order_relaxed) != 0; }
     void applyDelayTiming();
     void applyDelayFilters();
@@ -361,7 +365,17 @@ private:
     std::atomic<bool> metersToFloor { false };
     std::atomic<double> meterSampleRate { 44100.0 };
     double meterRampRate = 44100.0; // message thread
-    LatencyReporter latencyReporter { *this };
+    // The latency last handed to the host, and whether the message thread should look again.
+    // Hosts are told of a change from the message thread only (some fail otherwise); the audio
+    // thread merely raises the flag for the housekeeping timer.
+    std::atomic<int> reportedLatency { 0 };
+    std::atomic<bool> latencyStale { false };
+
+    // Derived settings computed from several parameters, each by one caller at a time.
+    LatestUpdate delayTimingUpdate, delayFilterUpdate, reverbTimingUpdate, reverbFilterUpdate, duckingUpdate;
+
+    void housekeeping();
+    int currentLatency() const;
 
     /** The value member of a parameter, or nullptr for an unknown ID. */
     juce::Atomic<float>* valueMemberFor (const juce::String& parameterID);

@@ -253,3 +253,27 @@ TEST_F (ParameterHandling, UnknownAndAaxOnlyIdsChangeNothing)
     processor.parameterChanged ("ov_k480_nothing", 0.5f);
     EXPECT_EQ (processor.gainReductionValue.get(), before);
 }
+
+// Every parameter change lands in the undo history; under hours of host automation the history
+// (and the memory it holds) must level off instead of growing with every change.
+TEST_F (ParameterHandling, AutomationKeepsTheUndoHistoryBounded)
+{
+    processor.stopTimer (P::housekeepingTimerId); // driven by hand below
+    auto automate = [this] (int steps) {
+        for (int i = 0; i < steps; ++i)
+        {
+            set (P::pK482_mixSldr, (float) (i % 100));
+            set (P::pK485_mixSldr, (float) ((i + 50) % 100));
+            processor.apvts.copyState(); // what the tree state's own timer does: values into the tree
+
+            if (i % 5 == 4)
+                processor.timerCallback (P::housekeepingTimerId);
+        }
+        return processor.undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+    };
+
+    const auto settled = automate (4000);
+    const auto later = automate (12000);
+    EXPECT_GT (settled, 0);
+    EXPECT_LE (later, settled + settled / 10);
+}

@@ -242,7 +242,7 @@ TEST (HostAnswers, FixedAnswers)
 {
     PluginProcessor processor;
     EXPECT_EQ (processor.getName(), "K480 Quillmoor");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getTailLengthSeconds(), std::numeric_limits<double>::infinity()); // repeats and plate ring on
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());

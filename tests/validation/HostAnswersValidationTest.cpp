@@ -19,9 +19,6 @@ void settle (juce::AudioProcessor& plugin, int blockSize, int blocks)
         buffer.clear();
         process (plugin, buffer);
     }
-
-    // Latency changes reach the host through the message thread.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 }
 
 /** Sends a click through the plug-in and answers the index of the largest output sample,
@@ -55,6 +52,24 @@ int measureClickDelay (juce::AudioProcessor& plugin, int blockSize)
             loudest = i;
 
     return loudest - clickAt;
+}
+
+/** The latency the host has been told, once it matches the expected one or two seconds have
+    passed: a change made on the audio thread reaches the host from the plug-in's message thread,
+    and an LV2 host reads it after a block. */
+int reportedLatency (juce::AudioProcessor& plugin, int blockSize, int expected)
+{
+    juce::AudioBuffer<float> buffer (plugin.getTotalNumInputChannels(), blockSize);
+
+    for (int i = 0; i < 200 && plugin.getLatencySamples() != expected; ++i)
+    {
+        juce::Thread::sleep (10);
+        buffer.clear();
+        process (plugin, buffer);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return plugin.getLatencySamples();
 }
 
 // The latency the host is told must be the delay the dry signal really has, or the host's
@@ -99,7 +114,8 @@ TEST_P (HostAnswersValidation, ReportedLatencyIsTheRealDelayOfAClick)
         // Silence long enough for the modules' tails and the mixer's ramps to die away.
         settle (*plugin, blockSize, 48000 * 3 / blockSize);
 
-        EXPECT_EQ (measureClickDelay (*plugin, blockSize), plugin->getLatencySamples());
+        const int delay = measureClickDelay (*plugin, blockSize);
+        EXPECT_EQ (reportedLatency (*plugin, blockSize, delay), delay);
     }
 }
 

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// The processor driven from several threads at once, as hosts do: automation on the audio
+// thread, the editor on the message thread, the state asked for from a third.
+
+namespace
+{
+using P = PluginProcessor;
+
+void setPlain (PluginProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+std::vector<double> targetsOf (const smacore::Filter& f)
+{
+    std::vector<double> v (smacore::Coefficients::capacity);
+    v.resize ((size_t) f.coefficients.tryRead (v.data()));
+    return v;
+}
+
+void processSilence (PluginProcessor& p, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < blocks; ++i)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+TEST (ProcessorThreads, DelayFiltersTakeTheNextChangeAfterConcurrentChanges)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+
+    std::atomic<int> writing { 2 };
+    auto writer = [&] (const juce::String& id, float a, float b) {
+        return std::thread ([&processor, &writing, id, a, b] {
+            for (int i = 0; i < 20000; ++i)
+                setPlain (processor, id, i % 2 == 0 ? a : b);
+            --writing;
+        });
+    };
+
+    auto lpf = writer (P::pK482_lpfSldr, 2000.0f, 15000.0f);
+    auto hpf = writer (P::pK482_hpfSldr, 20.0f, 600.0f);
+
+    while (writing.load() > 0)
+        processSilence (processor, 1);
+
+    lpf.join();
+    hpf.join();
+
+    setPlain (processor, P::pK482_lpfSldr, 5000.0f);
+    setPlain (processor, P::pK482_hpfSldr, 100.0f);
+    processSilence (processor, 2);
+
+    // The same settings made from one thread only.
+    PluginProcessor calm;
+    calm.prepareToPlay (48000.0, 64);
+    setPlain (calm, P::pK482_lpfSldr, 5000.0f);
+    setPlain (calm, P::pK482_hpfSldr, 100.0f);
+
+    for (auto which : { &K_482::lowPass, &K_482::highPass })
+    {
+        auto& filter = (*processor.delayModule).*which;
+        auto& expected = (*calm.delayModule).*which;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (filter.frequency[c].load(), expected.frequency[c].load()) << c;
+            ASSERT_FALSE (targetsOf (expected.channelFilters[c]).empty());
+            EXPECT_EQ (targetsOf (filter.channelFilters[c]), targetsOf (expected.channelFilters[c])) << c;
+        }
+    }
+}
+
+TEST (ProcessorThreads, StateAskedForWhileExtraEntriesChangeIsNeverTorn)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    std::atomic<bool> done { false };
+    std::atomic<int> bad { 0 }, saved { 0 };
+
+    std::thread host ([&] {
+        while (! done.load())
+        {
+            juce::MemoryBlock blob;
+            processor.getStateInformation (blob);
+            auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+
+            if (xml == nullptr || xml->getTagName() != "K480" || xml->getNumChildElements() < 59)
+                ++bad;
+            ++saved;
+        }
+    });
+
+    for (int i = 0; i < 3000 || saved.load() < 20; ++i)
+        processor.setEXTRAState (i, "ov_k480_entry" + juce::String (i % 40), Globals::pEXTRATree);
+
+    done = true;
+    host.join();
+
+    EXPECT_EQ (bad.load(), 0);
+    EXPECT_EQ ((int) processor.getEXTRAState ("ov_k480_entry39", Globals::pEXTRATree), 2999);
+}
+
+// Host automation arrives on the audio thread: the latency is computed there but handed to the
+// host from the message thread's housekeeping timer, and only when it has changed.
+TEST (ProcessorThreads, LatencyChangedOnTheAudioThreadReachesTheHostFromTheTimer)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.stopTimer (P::housekeepingTimerId); // driven by hand below
+    ASSERT_EQ (processor.getLatencySamples(), 0);
+
+    std::thread audio ([&] {
+        setPlain (processor, P::pOsButton, 1.0f);
+    });
+    audio.join();
+
+    EXPECT_EQ (processor.getLatencySamples(), 0) << "not from the audio thread";
+    processor.timerCallback (P::housekeepingTimerId);
+    EXPECT_EQ (processor.getLatencySamples(), 147);
+
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override { latencyChanges += d.latencyChanged ? 1 : 0; }
+        int latencyChanges = 0;
+    } counter;
+    processor.addListener (&counter);
+
+    // Changes that leave the latency as it is tell the host nothing.
+    std::thread again ([&] {
+        setPlain (processor, P::pBypassBtn, 1.0f);
+        setPlain (processor, P::pBypassBtn, 0.0f);
+        setPlain (processor, P::pParalelBtn, 0.0f);
+    });
+    again.join();
+    processor.timerCallback (P::housekeepingTimerId);
+    EXPECT_EQ (counter.latencyChanges, 0);
+    EXPECT_EQ (processor.getLatencySamples(), 147);
+    processor.removeListener (&counter);
+}
