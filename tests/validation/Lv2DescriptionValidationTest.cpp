@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace validation
+{
+namespace
+{
+using ScalePoints = std::vector<std::pair<juce::String, double>>;
+
+/** The labelled values an LV2 host reads for one parameter of the installed description. */
+ScalePoints scalePointsOf (const juce::String& description, const juce::String& parameterId)
+{
+    const auto start = description.indexOf ("plug:" + parameterId + "\n");
+    if (start < 0)
+        return {};
+
+    const auto end = description.indexOf (start, "\n\n");
+    const auto block = description.substring (start, end < 0 ? description.length() : end);
+
+    ScalePoints points;
+    juce::StringArray lines;
+    lines.addLines (block);
+
+    for (const auto& line : lines)
+    {
+        const auto text = line.trim();
+        if (text.startsWith ("rdfs:label") && block.indexOf ("lv2:scalePoint") < block.indexOf (line))
+            points.push_back ({ text.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false), 0.0 });
+        else if (text.startsWith ("rdf:value") && ! points.empty())
+            points.back().second = text.fromFirstOccurrenceOf ("rdf:value", false, false).upToFirstOccurrenceOf (";", false, false).trim().getDoubleValue();
+    }
+
+    return points;
+}
+
+ScalePoints numbered (const juce::StringArray& labels)
+{
+    ScalePoints points;
+    for (int i = 0; i < labels.size(); ++i)
+        points.push_back ({ labels[i], (double) i });
+    return points;
+}
+} // namespace
+
+// LV2 choice parameters are set and read on their plain scale (0 to 6, 0 to 3): the labels a host
+// shows must sit at those values, or the default "BBD Sub Div" would read "1/64".
+TEST (Lv2Description, ChoiceLabelsSitAtTheirPlainValues)
+{
+    const juce::File description (juce::String (QUILLMOOR_LV2_BUNDLE) + "/dsp.ttl");
+    ASSERT_TRUE (description.existsAsFile()) << description.getFullPathName();
+    const auto text = description.loadFileAsString();
+
+    const juce::StringArray timeSigns { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
+    const std::pair<const char*, ScalePoints> cases[] = {
+        { "ov_k480_k482timesign_box", numbered (timeSigns) },
+        { "ov_k480_k485timesign_box", numbered (timeSigns) },
+        { "ov_k480_duckingpos_box", numbered ({ "DLY", "REV", "D+R", "OUT" }) },
+        { "ov_k480_bypass_btn", numbered ({ "Off", "On" }) },
+    };
+
+    for (const auto& [id, expected] : cases)
+        EXPECT_EQ (scalePointsOf (text, id), expected) << id;
+}
+} // namespace validation
