@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Builds the unit and validation tests (and the plug-ins the validation loads) with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a separate build folder, and runs them.
+# Builds and runs the tests under the sanitizers, each build in its own folder and with only the
+# runners it needs: AddressSanitizer and UndefinedBehaviorSanitizer over the unit and validation
+# tests (and the plug-ins the validation loads) in build-asan, then ThreadSanitizer over the
+# tests that drive the processor and its units from several threads in build-tsan.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-BUILD_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
+ASAN_BUILD_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
+TSAN_BUILD_DIR="${QUILLMOOR_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
+
+# Tests that run several threads carry "Threads" in their suite's name.
+THREAD_TESTS="*Threads.*"
 
 install_missing_packages
+
+BUILD_DIR="$ASAN_BUILD_DIR"
 configure -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF
 build --target quillmoor_tests quillmoor_validation
+
+BUILD_DIR="$TSAN_BUILD_DIR"
+configure -DQUILLMOOR_TSAN=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF
+build --target quillmoor_tests
 
 # Any finding fails the run; UBSan reports are made fatal too.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp}"
 
-cd "$BUILD_DIR"
-with_temp_home ctest --output-on-failure --parallel "$JOBS" "$@"
+( cd "$ASAN_BUILD_DIR" && with_temp_home ctest --output-on-failure --parallel "$JOBS" "$@" )
+with_temp_home "$TSAN_BUILD_DIR/tests/quillmoor_tests" --gtest_filter="$THREAD_TESTS"
