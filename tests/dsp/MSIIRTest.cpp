@@ -219,8 +219,10 @@ TEST (SmaCoefficientsThreads, ReadersSeeOnlyCompleteSets)
             coefficients.assignImpl<6> (i % 2 == 0 ? setB : setA);
     });
 
+    // Reads go on until enough of them got through: on a loaded machine the writer may be
+    // preempted mid-assignment, and every read is refused for as long as that lasts.
     int complete = 0, bad = 0;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; complete < 2000 && i < 100000000; ++i)
     {
         double v[smacore::Coefficients::capacity];
         const auto n = coefficients.tryRead (v);
