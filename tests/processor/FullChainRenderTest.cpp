@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// The whole chain rendered from a fixed input with fixed settings, and the state blob those
+// settings give, compared bit for bit with fingerprints taken from the code as it stood. Any
+// change meant to keep the sound (restructuring, a faster but equal path) must keep them; a
+// change that means to alter the sound updates them and says why.
+
+namespace
+{
+using P = PluginProcessor;
+
+uint64_t fingerprint (const void* data, size_t bytes, uint64_t hash = 14695981039346656037ull)
+{
+    const auto* p = static_cast<const unsigned char*> (data);
+    for (size_t i = 0; i < bytes; ++i)
+        hash = (hash ^ p[i]) * 1099511628211ull;
+    return hash;
+}
+
+struct Setting
+{
+    const juce::String* id;
+    float value;
+};
+
+struct Case
+{
+    const char* name;
+    std::vector<Setting> settings;
+    uint64_t audio, state;
+};
+
+uint64_t render (PluginProcessor& processor)
+{
+    constexpr int blockSize = 128, blocks = 400;
+
+    // Reproducible noise in the cores.
+    processor.delayModule->bbdL.noise = stk::Noise (processor.dspContext, 11);
+    processor.delayModule->bbdR.noise = stk::Noise (processor.dspContext, 12);
+    processor.reverbModule->plate.noise = stk::Noise (processor.dspContext, 13);
+
+    juce::Random random (5);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    uint64_t hash = fingerprint (nullptr, 0);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const int n = b * blockSize + i;
+                const auto tone = 0.4 * std::sin (0.031 * n * (ch + 1));
+                block.setSample (ch, i, (float) (n < 9000 ? tone + 0.2 * (random.nextDouble() - 0.5) : 0.0));
+            }
+
+        processor.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            hash = fingerprint (block.getReadPointer (ch), sizeof (float) * (size_t) blockSize, hash);
+    }
+
+    return hash;
+}
+} // namespace
+
+TEST (FullChainRender, OutputAndStateAreBitIdenticalToTheReference)
+{
+    const Case cases[] = {
+        { "default", {}, 0x5456411f965cafd2ull, 0x46f370a2f5274160ull },
+        { "busy, oversampled",
+          { { &P::pOsButton, 1 }, { &P::pK482_PPTypeSldr, 1 }, { &P::pDuckingPosBox, 2 }, { &P::pDuckingModeSldr, 1 }, { &P::pDuckingThresholdSldr, -30 }, { &P::pK482_BBDNoiseSldr, -20 }, { &P::pK482_regenSldr, 6 }, { &P::pK485_decaySlider, 7 }, { &P::pK482_satSldr, 4 }, { &P::pK486_inputSatSldr, 3 } },
+          0xf80db487c44d7201ull,
+          0xcfa503f259123d03ull },
+        { "parallel, reverb first, other law, module settings",
+          { { &P::pParalelBtn, 1 }, { &P::pModuleOrderBtn, 1 }, { &P::pMixTypeSldr, 3 }, { &P::pK482_PPTypeSldr, 2 }, { &P::pK482_offsetLSldr, 7 }, { &P::pK482_lpfSldr, 4000 }, { &P::pK482_hpfSldr, 200 }, { &P::pK482_bwSldr, 3 }, { &P::pK485_plateSizeSldr, 2 }, { &P::pK485_preDelaySldr, 40 }, { &P::pK485_dampingSldr, 2500 }, { &P::pK485_bwSldr, 4 }, { &P::pDuckingPosBox, 3 }, { &P::pDuckingModeSldr, 2 }, { &P::pMainOutSldr, -3 }, { &P::pPhaseBtn, 1 }, { &P::pK482_BBDTypeSldr, 1 }, { &P::pK485_mixSldr, 60 } },
+          0x1cb000fe934bf485ull,
+          0x97d859ecfcb5b3b0ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PluginProcessor processor;
+
+        for (const auto& s : c.settings)
+        {
+            auto* parameter = processor.apvts.getParameter (*s.id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (s.value));
+        }
+
+        processor.prepareToPlay (48000.0, 128);
+
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        const auto state = fingerprint (blob.getData(), blob.getSize());
+        const auto audio = render (processor);
+
+        EXPECT_EQ (audio, c.audio) << std::hex << "audio 0x" << audio;
+        EXPECT_EQ (state, c.state) << std::hex << "state 0x" << state;
+    }
+}
