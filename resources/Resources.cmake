@@ -1,0 +1,46 @@
+# The interface's images are drawn by a small console program at build time; it also writes the
+# source that embeds them (and the vendored font) into the product library. Nothing generated is
+# committed. The program is built for the machine that builds, as a dependency of the library, so
+# building only the plug-in targets builds and runs it too.
+
+juce_add_console_app(quillmoor_resgen PRODUCT_NAME "quillmoor_resgen")
+
+file(GLOB QUILLMOOR_RESGEN_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/generator/*.cpp")
+target_sources(quillmoor_resgen PRIVATE ${QUILLMOOR_RESGEN_SOURCES})
+
+target_compile_definitions(quillmoor_resgen PRIVATE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STANDALONE_APPLICATION=1)
+
+target_link_libraries(quillmoor_resgen PRIVATE
+    juce::juce_graphics
+    juce::juce_recommended_config_flags)
+
+set(QUILLMOOR_RES_DIR "${CMAKE_BINARY_DIR}/resources")
+set(QUILLMOOR_RES_FONT_DIR "${CMAKE_CURRENT_LIST_DIR}/fonts")
+set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RES_DIR}/ResourcesData.cpp")
+
+add_custom_command(
+    OUTPUT "${QUILLMOOR_RES_SOURCE}"
+    # A sanitizer build links the generator with the sanitizers' runtime: its exit-time leak
+    # report (of JUCE's process-lifetime singletons) must not fail the build.
+    COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
+        "$<TARGET_FILE:quillmoor_resgen>" generate "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}"
+    DEPENDS quillmoor_resgen
+        "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans.ttf"
+        "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans-Bold.ttf"
+    COMMENT "Drawing the interface images"
+    VERBATIM)
+
+target_sources(K480Quillmoor PRIVATE "${QUILLMOOR_RES_SOURCE}")
+
+# A review aid: every image scaled down on one sheet, and the editor's look composed from the
+# backgrounds and strips (build/resources/contact-sheet.png, build/resources/preview.png).
+add_custom_target(quillmoor_contact_sheet
+    COMMAND quillmoor_resgen contact-sheet "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}" "${QUILLMOOR_RES_DIR}/contact-sheet.png"
+    COMMAND quillmoor_resgen preview "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_DIR}/preview.png"
+    DEPENDS "${QUILLMOOR_RES_SOURCE}"
+    VERBATIM)
