@@ -95,27 +95,25 @@ KnobLook knobLookFor (float outer, juce::Colour accent)
     k.trackRadius = outer - k.trackThickness * 0.5f - outer * 0.06f;
     k.bodyRadius = outer * 0.68f;
     k.accent = accent;
-    k.ticks = outer >= 40.0f;
     return k;
+}
+
+void knobScale (juce::Graphics& g, juce::Point<float> c, const KnobLook& k)
+{
+    const float inner = k.bodyRadius + (k.trackRadius - k.trackThickness / 2 - k.bodyRadius) * 0.35f;
+    const float outer = k.trackRadius - k.trackThickness / 2 - (k.trackRadius - k.bodyRadius) * 0.12f;
+    g.setColour (colour::hairline.brighter (0.25f));
+    for (int i = 0; i <= 10; ++i)
+    {
+        const float a = k.startAngle + (k.endAngle - k.startAngle) * (float) i / 10.0f;
+        g.drawLine ({ polar (c, inner, a), polar (c, outer, a) }, juce::jmax (1.0f, k.trackThickness * 0.28f));
+    }
 }
 
 void knob (juce::Graphics& g, juce::Point<float> c, const KnobLook& k, float value)
 {
     value = juce::jlimit (0.0f, 1.0f, value);
     const float angle = k.startAngle + (k.endAngle - k.startAngle) * value;
-
-    if (k.ticks)
-    {
-        // Eleven marks between the track and the body: quiet, but they give the sweep a scale.
-        const float inner = k.bodyRadius + (k.trackRadius - k.trackThickness / 2 - k.bodyRadius) * 0.35f;
-        const float outer = k.trackRadius - k.trackThickness / 2 - (k.trackRadius - k.bodyRadius) * 0.12f;
-        g.setColour (colour::hairline.brighter (0.25f));
-        for (int i = 0; i <= 10; ++i)
-        {
-            const float a = k.startAngle + (k.endAngle - k.startAngle) * (float) i / 10.0f;
-            g.drawLine ({ polar (c, inner, a), polar (c, outer, a) }, juce::jmax (1.0f, k.trackThickness * 0.28f));
-        }
-    }
 
     strokeArc (g, c, k.trackRadius, k.startAngle, k.endAngle, k.trackThickness, colour::hairline);
     if (value > 0.0f)

@@ -58,11 +58,14 @@ struct KnobLook
     float trackThickness = 0.0f;
     float bodyRadius = 0.0f;
     juce::Colour accent = colour::output;
-    bool ticks = true;
 };
 
 /** Track, value arc from the start angle, body and pointer, for a value 0 .. 1. */
 void knob (juce::Graphics&, juce::Point<float> centre, const KnobLook&, float value);
+
+/** The eleven scale marks between a knob's track and its body. They never change, so the
+    backgrounds print them and the knob strips leave that ring clear. */
+void knobScale (juce::Graphics&, juce::Point<float> centre, const KnobLook&);
 KnobLook knobLookFor (float outerRadius, juce::Colour accent);
 
 /** A rounded switch face: off is the inset with a hairline border, on is filled with the

@@ -15,6 +15,16 @@ void captions (juce::Graphics& g, const std::vector<layout::Caption>& list, floa
         caption (g, c.text, c.cx + dx, c.top, c.height);
 }
 
+/** Scale marks, tracks and unlit meter segments of the strips, under the controls that draw them. */
+void staticParts (juce::Graphics& g, const std::vector<layout::Control>& controls, float dx)
+{
+    static const auto list = inventory();
+    for (const auto& c : controls)
+        for (const auto& r : list)
+            if (r.id == c.resource && c.zoneResources.empty())
+                printStaticPart (g, r.id, layout::frameArea (c, r.width, r.height / r.frames, dx));
+}
+
 void panelBody (juce::Graphics& g, R r)
 {
     g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -38,7 +48,7 @@ void moduleHeader (juce::Graphics& g, float ox, const juce::String& code, const 
 
 void bottomBand (juce::Graphics& g, float ox)
 {
-    const R band { ox + 18, 958, 784, 248 };
+    const R band { ox + 18, 926, 784, 280 };
     g.setColour (colour::inset.withAlpha (0.7f));
     g.fillRoundedRectangle (band, 10.0f);
     g.setColour (colour::hairline.withAlpha (0.6f));
@@ -59,6 +69,7 @@ void delayPanel (juce::Graphics& g, float ox)
     panelBody (g, { ox + 6, 58, 808, 1154 });
     moduleHeader (g, ox, "K482", "BBD DELAY", colour::delay, 258.0f);
     bottomBand (g, ox);
+    staticParts (g, layout::delayControls(), ox);
     captions (g, layout::delayCaptions(), ox);
 
     // The regen scale, printed where its step buttons take clicks.
@@ -76,6 +87,7 @@ void reverbPanel (juce::Graphics& g, float ox)
     panelBody (g, { ox + 6, 58, 808, 1154 });
     moduleHeader (g, ox, "K485", "PLATE REVERB", colour::reverb, 324.0f);
     bottomBand (g, ox);
+    staticParts (g, layout::reverbControls(), ox);
     captions (g, layout::reverbCaptions(), ox);
 
     // Plate sizes, printed on the three click spots above the selector.
@@ -94,6 +106,7 @@ void mainStrip (juce::Graphics& g)
 {
     const float x = layout::mainX;
     panelBody (g, { x + 6, 58, 348, 1154 });
+    staticParts (g, layout::mainControls(), 0.0f);
 
     // The product and maker, under the emblem that the animation strip turns around.
     text (g, "K480", { x + 126, 110, 100, 44 }, 34.0f, colour::value, true, juce::Justification::centred, 0.02f);

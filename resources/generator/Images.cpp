@@ -309,11 +309,37 @@ juce::Image monoBadge()
 
 // --- Knobs ----------------------------------------------------------------------------------
 
-juce::Image knobStrip (int fw, int fh, int frames, P centre, float outer, Colour accent)
+struct KnobSpec
 {
-    const auto look = knobLookFor (outer, accent);
-    return strip (fw, fh, frames, [=] (Graphics& g, int frame, R) {
-        knob (g, centre, look, (float) frame / (float) (frames - 1));
+    int id, fw, fh, frames;
+    P centre;
+    float outer;
+    Colour accent;
+    bool scale; // too small a knob gets no scale marks
+};
+
+const KnobSpec knobSpecs[] = {
+    { 47, 204, 205, 161, { 102.0f, 102.0f }, 98.0f, delayAccent, true },
+    { 48, 277, 260, 160, { 138.5f, 130.0f }, 124.0f, reverbAccent, true },
+    { 49, 151, 151, 151, { 75.5f, 75.5f }, 74.0f, sharedAccent, true },
+    { 50, 34, 34, 140, { 17.0f, 17.0f }, 16.5f, delayAccent, false },
+};
+
+const KnobSpec& knobSpec (int id)
+{
+    for (const auto& k : knobSpecs)
+        if (k.id == id)
+            return k;
+    jassertfalse;
+    return knobSpecs[0];
+}
+
+juce::Image knobStrip (int id)
+{
+    const auto& k = knobSpec (id);
+    const auto look = knobLookFor (k.outer, k.accent);
+    return strip (k.fw, k.fh, k.frames, [=] (Graphics& g, int frame, R) {
+        knob (g, k.centre, look, (float) frame / (float) (k.frames - 1));
     });
 }
 
@@ -388,134 +414,155 @@ struct Curve
     }
 };
 
-Curve fader (float w, float h, bool bulgeLeft)
+/** The fader's track sampled evenly along its length from the lower end (t = 1) up, so the
+    thumb moves evenly with the value. */
+struct FaderTrack
 {
-    auto x = [=] (float f) {
-        return (bulgeLeft ? f : 1.0f - f) * w;
-    };
-    return { { x (0.82f), -0.015f * h }, { x (0.17f), 0.20f * h }, { x (0.17f), 0.635f * h }, { x (0.82f), 0.853f * h } };
-}
-
-juce::Image curvedFader (int fw, int fh, bool bulgeLeft, Colour accent)
-{
-    const auto curve = fader ((float) fw, (float) fh, bulgeLeft);
-
-    // Points evenly spaced along the curve from its lower end (t = 1) up, so the thumb moves
-    // evenly with the value.
-    constexpr int steps = 600;
-    std::vector<P> pts;
-    std::vector<float> length;
-    for (int i = 0; i <= steps; ++i)
+    FaderTrack (float w, float h, bool left) : bulgeLeft (left)
     {
-        pts.push_back (curve.at (1.0f - (float) i / steps));
-        length.push_back (i == 0 ? 0.0f : length.back() + pts[(size_t) i].getDistanceFrom (pts[(size_t) i - 1]));
+        auto x = [=] (float f) {
+            return (left ? f : 1.0f - f) * w;
+        };
+        const Curve curve { { x (0.82f), -0.015f * h }, { x (0.17f), 0.20f * h }, { x (0.17f), 0.635f * h }, { x (0.82f), 0.853f * h } };
+        for (int i = 0; i <= steps; ++i)
+        {
+            pts.push_back (curve.at (1.0f - (float) i / steps));
+            length.push_back (i == 0 ? 0.0f : length.back() + pts[(size_t) i].getDistanceFrom (pts[(size_t) i - 1]));
+        }
+
+        // The top of the curve leaves the frame; the thumb stops where it is still whole.
+        travel = length.back();
+        while (travel > 0 && pointAt (travel).y < thumbHalf + 4.0f)
+            travel -= 0.5f;
+
+        path.startNewSubPath (pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i)
+            path.lineTo (pts[i]);
     }
-    auto pointAt = [&] (float s) {
+
+    P pointAt (float s) const
+    {
         auto it = std::lower_bound (length.begin(), length.end(), s);
         const auto i = (size_t) juce::jlimit<long> (1, steps, (long) (it - length.begin()));
         const float f = (s - length[i - 1]) / juce::jmax (1.0e-6f, length[i] - length[i - 1]);
         return pts[i - 1] + (pts[i] - pts[i - 1]) * juce::jlimit (0.0f, 1.0f, f);
-    };
+    }
 
-    // The top of the curve leaves the frame; the thumb stops where it is still whole.
-    const float thumbHalf = 9.0f;
-    float topLength = length.back();
-    while (topLength > 0 && pointAt (topLength).y < thumbHalf + 4.0f)
-        topLength -= 0.5f;
-
-    juce::Path track;
-    track.startNewSubPath (pts[0]);
-    for (size_t i = 1; i < pts.size(); ++i)
-        track.lineTo (pts[i]);
-
-    const float side = bulgeLeft ? -1.0f : 1.0f;
-    return strip (fw, fh, 111, [=] (Graphics& g, int frame, R) {
-        // Scale marks on the outer side of the bend.
-        g.setColour (colour::hairline.brighter (0.25f));
-        for (int i = 0; i <= 10; ++i)
-        {
-            const float s = topLength * (float) i / 10.0f;
-            const auto p = pointAt (s), q = pointAt (juce::jmin (length.back(), s + 1.0f));
-            auto normal = P (q.y - p.y, p.x - q.x);
-            normal /= juce::jmax (1.0e-6f, normal.getDistanceFromOrigin());
-            if (normal.x * side < 0)
-                normal = -normal;
-            g.drawLine ({ p + normal * 13.0f, p + normal * (i % 5 == 0 ? 22.0f : 18.0f) }, 2.0f);
-        }
-
-        g.setColour (colour::bodyBottom);
-        g.strokePath (track, juce::PathStrokeType (14.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (colour::hairline);
-        g.strokePath (track, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-        const float s = topLength * (float) frame / 110.0f;
-        juce::Path fill;
-        fill.startNewSubPath (pts[0]);
-        for (size_t i = 1; i < pts.size() && length[i] <= s; ++i)
-            fill.lineTo (pts[i]);
-        fill.lineTo (pointAt (s));
-        g.setColour (accent);
-        g.strokePath (fill, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-        // The thumb: a short bar across the track.
+    /** Unit vector across the track at s, pointing to the outside of the bend. */
+    P across (float s) const
+    {
         const auto p = pointAt (s), q = pointAt (juce::jmin (length.back(), s + 1.0f));
-        const float angle = std::atan2 (q.y - p.y, q.x - p.x);
-        juce::Path thumb;
-        thumb.addRoundedRectangle (-thumbHalf, -22.0f, thumbHalf * 2, 44.0f, 6.0f);
-        thumb.applyTransform (juce::AffineTransform::rotation (angle + juce::MathConstants<float>::halfPi).translated (p));
-        g.setColour (juce::Colours::black.withAlpha (0.45f));
-        g.fillPath (thumb, juce::AffineTransform::translation (0.0f, 2.0f));
-        g.setGradientFill (juce::ColourGradient (colour::bodyTop.brighter (0.15f), p.x, p.y - 22, colour::bodyBottom, p.x, p.y + 22, false));
-        g.fillPath (thumb);
-        g.setColour (colour::hairline.brighter (0.1f));
-        g.strokePath (thumb, juce::PathStrokeType (1.5f));
-        const auto d = P (std::cos (angle + juce::MathConstants<float>::halfPi), std::sin (angle + juce::MathConstants<float>::halfPi));
-        g.setColour (colour::value);
-        g.drawLine ({ p - d * 15.0f, p + d * 15.0f }, 3.0f);
+        auto n = P (q.y - p.y, p.x - q.x);
+        n /= juce::jmax (1.0e-6f, n.getDistanceFromOrigin());
+        return (n.x < 0) == bulgeLeft ? n : -n;
+    }
+
+    static constexpr int steps = 600;
+    static constexpr float thumbHalf = 9.0f;
+    bool bulgeLeft;
+    std::vector<P> pts;
+    std::vector<float> length;
+    float travel = 0;
+    juce::Path path;
+};
+
+/** Groove, track and scale marks: the same in every frame, so printed by the backgrounds. */
+void faderStatic (Graphics& g, const FaderTrack& t)
+{
+    g.setColour (colour::hairline.brighter (0.25f));
+    for (int i = 0; i <= 10; ++i)
+    {
+        const float s = t.travel * (float) i / 10.0f;
+        const auto p = t.pointAt (s), n = t.across (s);
+        g.drawLine ({ p + n * 13.0f, p + n * (i % 5 == 0 ? 22.0f : 18.0f) }, 2.0f);
+    }
+    g.setColour (colour::bodyBottom);
+    g.strokePath (t.path, juce::PathStrokeType (14.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.setColour (colour::hairline);
+    g.strokePath (t.path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void faderFrame (Graphics& g, const FaderTrack& t, int frame, Colour accent)
+{
+    const float s = t.travel * (float) frame / 110.0f;
+    juce::Path fill;
+    fill.startNewSubPath (t.pts[0]);
+    for (size_t i = 1; i < t.pts.size() && t.length[i] <= s; ++i)
+        fill.lineTo (t.pts[i]);
+    fill.lineTo (t.pointAt (s));
+    g.setColour (accent);
+    g.strokePath (fill, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    // The thumb: a short bar across the track.
+    const auto p = t.pointAt (s), d = t.across (s);
+    const float angle = std::atan2 (d.y, d.x);
+    juce::Path thumb;
+    thumb.addRoundedRectangle (-22.0f, -FaderTrack::thumbHalf, 44.0f, FaderTrack::thumbHalf * 2, 6.0f);
+    thumb.applyTransform (juce::AffineTransform::rotation (angle).translated (p));
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillPath (thumb, juce::AffineTransform::translation (0.0f, 2.0f));
+    g.setGradientFill (juce::ColourGradient (colour::bodyTop.brighter (0.15f), p.x, p.y - 22, colour::bodyBottom, p.x, p.y + 22, false));
+    g.fillPath (thumb);
+    g.setColour (colour::hairline.brighter (0.1f));
+    g.strokePath (thumb, juce::PathStrokeType (1.5f));
+    g.setColour (colour::value);
+    g.drawLine ({ p - d * 15.0f, p + d * 15.0f }, 3.0f);
+}
+
+juce::Image faderStrip (int fw, int fh, bool bulgeLeft, Colour accent)
+{
+    const auto track = std::make_shared<FaderTrack> ((float) fw, (float) fh, bulgeLeft);
+    return strip (fw, fh, 111, [=] (Graphics& g, int frame, R) {
+        faderFrame (g, *track, frame, accent);
     });
 }
 
 // --- Meter rings (overlays on top of knobs: everything inside the ring stays transparent) ----
 
-juce::Image meterRing (int fw, int fh, P centre, float inner, float outer, int segments, bool fromCentre,
-                       const std::function<Colour (float)>& colourAt)
+struct Ring
 {
-    const float start = degrees (-150.0f), end = degrees (150.0f);
-    const float span = (end - start) / (float) segments, gap = degrees (1.6f);
+    P centre;
+    float inner, outer;
+    int segments;
+    bool fromCentre;
+    std::function<Colour (float)> colourAt;
 
+    static constexpr float start = degrees (-150.0f), end = degrees (150.0f);
+
+    void segment (Graphics& g, int i, Colour c) const
+    {
+        const float span = (end - start) / (float) segments, gap = degrees (1.6f);
+        const float a0 = start + span * (float) i, a1 = a0 + span;
+        juce::Path seg;
+        seg.addCentredArc (centre.x, centre.y, (inner + outer) / 2, (inner + outer) / 2, 0.0f, a0 + gap / 2, a1 - gap / 2, true);
+        g.setColour (c);
+        g.strokePath (seg, juce::PathStrokeType (outer - inner, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+};
+
+/** The unlit segments, printed by the backgrounds under the strip. */
+void ringStatic (Graphics& g, const Ring& ring)
+{
+    for (int i = 0; i < ring.segments; ++i)
+        ring.segment (g, i, colour::hairline.withAlpha (0.55f));
+    if (ring.fromCentre)
+    {
+        g.setColour (colour::value);
+        g.drawLine ({ polar (ring.centre, ring.inner - 4.0f, 0.0f), polar (ring.centre, ring.outer + 3.0f, 0.0f) }, 2.0f);
+    }
+}
+
+juce::Image ringStrip (int fw, int fh, const Ring& ring)
+{
     return strip (fw, fh, 151, [=] (Graphics& g, int frame, R) {
         const float v = (float) frame / 150.0f;
-        for (int i = 0; i < segments; ++i)
+        for (int i = 0; i < ring.segments; ++i)
         {
-            const float a0 = start + span * (float) i, a1 = a0 + span;
-            const float pos0 = (float) i / (float) segments, pos1 = (float) (i + 1) / (float) segments;
-            float lit;
-            if (fromCentre)
-            {
-                const float lo = juce::jmin (v, 0.5f), hi = juce::jmax (v, 0.5f);
-                lit = juce::jlimit (0.0f, 1.0f, (juce::jmin (hi, pos1) - juce::jmax (lo, pos0)) / (pos1 - pos0));
-            }
-            else
-            {
-                lit = juce::jlimit (0.0f, 1.0f, (v - pos0) / (pos1 - pos0));
-            }
-
-            juce::Path seg;
-            seg.addCentredArc (centre.x, centre.y, (inner + outer) / 2, (inner + outer) / 2, 0.0f, a0 + gap / 2, a1 - gap / 2, true);
-            const juce::PathStrokeType stroke (outer - inner, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-            g.setColour (colour::hairline.withAlpha (0.55f));
-            g.strokePath (seg, stroke);
+            const float pos0 = (float) i / (float) ring.segments, pos1 = (float) (i + 1) / (float) ring.segments;
+            const float lo = ring.fromCentre ? juce::jmin (v, 0.5f) : 0.0f, hi = ring.fromCentre ? juce::jmax (v, 0.5f) : v;
+            const float lit = juce::jlimit (0.0f, 1.0f, (juce::jmin (hi, pos1) - juce::jmax (lo, pos0)) / (pos1 - pos0));
             if (lit > 0.0f)
-            {
-                g.setColour (colourAt ((pos0 + pos1) / 2).withMultipliedAlpha (0.25f + 0.75f * lit));
-                g.strokePath (seg, stroke);
-            }
-        }
-        if (fromCentre)
-        {
-            const auto a = polar (centre, inner - 4.0f, 0.0f), b = polar (centre, outer + 3.0f, 0.0f);
-            g.setColour (colour::value);
-            g.drawLine ({ a, b }, 2.0f);
+                ring.segment (g, i, ring.colourAt ((pos0 + pos1) / 2).withMultipliedAlpha (0.25f + 0.75f * lit));
         }
     });
 }
@@ -530,39 +577,50 @@ Colour heat (float pos)
     return colour::delay.interpolatedWith (colour::warning, (pos - 0.8f) / 0.2f);
 }
 
+const Ring saturationRing { { 125.5f, 124.0f }, 92.0f, 114.0f, 30, false, heat };
+const Ring duckingRing { { 124.5f, 124.0f }, 90.0f, 112.0f, 30, false, [] (float) {
+                            return colour::output;
+                        } };
+const Ring outputRing { { 89.0f, 88.0f }, 66.0f, 82.0f, 24, true, [] (float) {
+                           return colour::output;
+                       } };
+
 // --- The decoration over the top of the main strip ------------------------------------------
+
+const P emblemCentre { 184.0f, 80.0f };
+
+void emblemStatic (Graphics& g)
+{
+    const auto c = emblemCentre;
+    g.setColour (colour::hairline);
+    g.drawEllipse (c.x - 70, c.y - 70, 140, 140, 1.5f);
+    g.drawEllipse (c.x - 58, c.y - 58, 116, 116, 1.0f);
+    g.setColour (colour::hairline.brighter (0.3f));
+    for (int i = 0; i < 24; ++i)
+    {
+        const float a = juce::MathConstants<float>::twoPi * (float) i / 24.0f;
+        g.drawLine ({ polar (c, 48.0f, a), polar (c, i % 6 == 0 ? 40.0f : 44.0f, a) }, 1.5f);
+    }
+}
 
 juce::Image animation()
 {
-    const P c { 184.0f, 80.0f };
-    return strip (368, 391, 200, [=] (Graphics& g, int frame, R) {
-        const float turn = juce::MathConstants<float>::twoPi * (float) frame / 200.0f;
-        g.setColour (colour::hairline);
-        g.drawEllipse (c.x - 70, c.y - 70, 140, 140, 1.5f);
-        g.drawEllipse (c.x - 58, c.y - 58, 116, 116, 1.0f);
-
+    return strip (368, 391, 200, [] (Graphics& g, int frame, R) {
         // Two comets, one per module, chasing each other around the ring once per loop.
+        const float turn = juce::MathConstants<float>::twoPi * (float) frame / 200.0f;
         const Colour accents[] = { colour::delay, colour::reverb };
         for (int k = 0; k < 2; ++k)
         {
             const float head = turn + juce::MathConstants<float>::pi * (float) k;
-            constexpr int pieces = 24;
+            constexpr int pieces = 12;
             for (int i = 0; i < pieces; ++i)
             {
-                const float a1 = head - degrees (4.0f) * (float) i, a0 = a1 - degrees (4.2f);
-                strokeArc (g, c, 64.0f, a0, a1, 5.0f, accents[k].withAlpha (0.9f * (1.0f - (float) i / pieces)));
+                const float a1 = head - degrees (8.0f) * (float) i, a0 = a1 - degrees (8.3f);
+                strokeArc (g, emblemCentre, 64.0f, a0, a1, 5.0f, accents[k].withAlpha (0.9f * (1.0f - (float) i / pieces)));
             }
-            const auto p = polar (c, 64.0f, head);
+            const auto p = polar (emblemCentre, 64.0f, head);
             g.setColour (accents[k].brighter (0.5f));
             g.fillEllipse (p.x - 4.5f, p.y - 4.5f, 9.0f, 9.0f);
-        }
-
-        // A slow counter-rotating tick ring inside.
-        g.setColour (colour::hairline.brighter (0.3f));
-        for (int i = 0; i < 24; ++i)
-        {
-            const float a = -turn / 2 + juce::MathConstants<float>::twoPi * (float) i / 24.0f;
-            g.drawLine ({ polar (c, 48.0f, a), polar (c, i % 6 == 0 ? 40.0f : 44.0f, a) }, 1.5f);
         }
     });
 }
@@ -596,6 +654,41 @@ juce::Image readoutModeSwitch()
     });
 }
 } // namespace
+
+void printStaticPart (juce::Graphics& g, int id, juce::Rectangle<float> area)
+{
+    // Frame sizes of the images that have a static part.
+    struct Size
+    {
+        int id, w, h;
+    };
+    static const Size sizes[] = { { 47, 204, 205 }, { 48, 277, 260 }, { 49, 151, 151 }, { 19, 251, 238 }, { 32, 251, 238 }, { 34, 177, 168 }, { 57, 114, 240 }, { 58, 114, 240 }, { 59, 113, 240 }, { 60, 114, 240 }, { 61, 114, 239 }, { 62, 114, 239 }, { 63, 368, 391 } };
+    const auto* size = std::find_if (std::begin (sizes), std::end (sizes), [id] (const Size& s) {
+        return s.id == id;
+    });
+    if (size == std::end (sizes))
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (area.getWidth() / (float) size->w, area.getHeight() / (float) size->h).translated (area.getPosition()));
+
+    switch (id)
+    {
+        case 47:
+        case 48:
+        case 49:
+        {
+            const auto& k = knobSpec (id);
+            knobScale (g, k.centre, knobLookFor (k.outer, k.accent));
+            break;
+        }
+        case 19: ringStatic (g, duckingRing); break;
+        case 32: ringStatic (g, saturationRing); break;
+        case 34: ringStatic (g, outputRing); break;
+        case 63: emblemStatic (g); break;
+        default: faderStatic (g, FaderTrack ((float) size->w, (float) size->h, id == 57 || id == 59 || id == 61)); break;
+    }
+}
 
 std::vector<Resource> inventory()
 {
@@ -651,9 +744,7 @@ std::vector<Resource> inventory()
              return zoneButton (90, 90, tripFace, "T", sharedAccent, 22.0f);
          } },
         { 19, 251, 35938, 151, [] {
-             return meterRing (251, 238, { 124.5f, 124.0f }, 90.0f, 112.0f, 30, false, [] (float) {
-                 return colour::output;
-             });
+             return ringStrip (251, 238, duckingRing);
          } },
         { 20, 90, 180, 2, [] {
              return squareButton (90, 90, sharedAccent, false, lockIcon);
@@ -688,12 +779,10 @@ std::vector<Resource> inventory()
              return zoneButton (109, 90, ppRight, "L|R", delayAccent, 20.0f);
          } },
         { 32, 251, 35938, 151, [] {
-             return meterRing (251, 238, { 125.5f, 124.0f }, 92.0f, 114.0f, 30, false, heat);
+             return ringStrip (251, 238, saturationRing);
          } },
         { 34, 177, 25368, 151, [] {
-             return meterRing (177, 168, { 89.0f, 88.0f }, 66.0f, 82.0f, 24, true, [] (float) {
-                 return colour::output;
-             });
+             return ringStrip (177, 168, outputRing);
          } },
         { 36, 60, 76, 2, [] {
              return labelledSwitch (60, 38, "BYPASS", "BYPASS", colour::warning);
@@ -731,16 +820,16 @@ std::vector<Resource> inventory()
              return selector (62, 38, { "SER", "PAR" }, sharedAccent);
          } },
         { 47, 204, 33005, 161, [] {
-             return knobStrip (204, 205, 161, { 102.0f, 102.0f }, 98.0f, delayAccent);
+             return knobStrip (47);
          } },
         { 48, 277, 41600, 160, [] {
-             return knobStrip (277, 260, 160, { 138.5f, 130.0f }, 124.0f, reverbAccent);
+             return knobStrip (48);
          } },
         { 49, 151, 22801, 151, [] {
-             return knobStrip (151, 151, 151, { 75.5f, 75.5f }, 74.0f, sharedAccent);
+             return knobStrip (49);
          } },
         { 50, 34, 4760, 140, [] {
-             return knobStrip (34, 34, 140, { 17.0f, 17.0f }, 16.5f, delayAccent);
+             return knobStrip (50);
          } },
         { 52, 217, 672, 3, [] {
              return plateSelector();
@@ -755,22 +844,22 @@ std::vector<Resource> inventory()
              return windowSizeButton();
          } },
         { 57, 114, 26640, 111, [] {
-             return curvedFader (114, 240, true, reverbAccent);
+             return faderStrip (114, 240, true, reverbAccent);
          } },
         { 58, 114, 26640, 111, [] {
-             return curvedFader (114, 240, false, reverbAccent);
+             return faderStrip (114, 240, false, reverbAccent);
          } },
         { 59, 113, 26640, 111, [] {
-             return curvedFader (113, 240, true, delayAccent);
+             return faderStrip (113, 240, true, delayAccent);
          } },
         { 60, 114, 26640, 111, [] {
-             return curvedFader (114, 240, false, delayAccent);
+             return faderStrip (114, 240, false, delayAccent);
          } },
         { 61, 114, 26529, 111, [] {
-             return curvedFader (114, 239, true, sharedAccent);
+             return faderStrip (114, 239, true, sharedAccent);
          } },
         { 62, 114, 26529, 111, [] {
-             return curvedFader (114, 239, false, sharedAccent);
+             return faderStrip (114, 239, false, sharedAccent);
          } },
         { 63, 368, 78200, 200, [] {
              return animation();

@@ -18,6 +18,11 @@ struct Resource
 /** Every image of the interface, in resource order. The font (64) is embedded as it is. */
 std::vector<Resource> inventory();
 
+/** The part of an image that is the same in every frame (scale marks, fader tracks, unlit meter
+    segments, the emblem's rings): the backgrounds print it under the strip, which leaves it out,
+    so no frame repeats it. area is where the editor draws one frame of the strip. */
+void printStaticPart (juce::Graphics&, int id, juce::Rectangle<float> area);
+
 /** The full editor background; reverbFirst swaps the two module panels. */
 juce::Image background (bool reverbFirst);
 

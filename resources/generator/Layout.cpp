@@ -50,7 +50,7 @@ std::vector<Caption> delayCaptions()
 {
     return {
         inValueBox ("Clock Rate", { 69, 205, 151, 185 }),
-        above ("Lock to DAW", { 225, 196, 90, 63 }),
+        above ("Lock", { 225, 196, 90, 63 }),
         above ("Division", { 333, 210, 110, 37 }, 6.0f),
         at ("Left", 450, 124, 16),
         at ("Right", 520, 124, 16),
@@ -61,7 +61,7 @@ std::vector<Caption> delayCaptions()
         inValueBox ("Regen", { 316, 384, 204, 250 }),
         inValueBox ("Mod Rate", { 70, 623, 151, 185 }),
         inValueBox ("Mod Depth", { 606, 623, 151, 185 }),
-        inValueBox ("Sat", { 341, 758, 151, 185 }),
+        at ("Sat", 416.5f, 682),
         inValueBox ("HPF", { 39, 934, 113, 260 }),
         inValueBox ("BW", { 119, 963, 151, 185 }),
         inValueBox ("LPF", { 236, 934, 113, 260 }),
@@ -70,6 +70,18 @@ std::vector<Caption> delayCaptions()
         inValueBox ("Mix", { 555, 963, 151, 185 }),
         inValueBox ("Output", { 672, 934, 113, 260 }),
     };
+}
+
+juce::Rectangle<float> frameArea (const Control& c, int frameWidth, int frameHeight, float dx)
+{
+    const auto b = c.bounds.translated (dx, 0.0f);
+    const float w = b.getWidth(), h = w * (float) frameHeight / (float) frameWidth;
+    switch (c.draw)
+    {
+        case Draw::knob: return { b.getX(), b.getY() + b.getHeight() / 2 * c.placement - h / 2, w, h };
+        case Draw::smallKnob: return { b.getX() + w * 0.74f - w / 2, b.getY() + b.getHeight() / 2 * 1.65f - h / 2, w / 2, h / 2 };
+        default: return b;
+    }
 }
 
 std::vector<juce::Rectangle<float>> regenSteps()
@@ -119,14 +131,14 @@ std::vector<Caption> reverbCaptions()
 {
     return {
         inValueBox ("Pre Delay", { 63, 205, 151, 185 }),
-        above ("Lock to DAW", { 230, 196, 90, 63 }),
+        above ("Lock", { 230, 196, 90, 63 }),
         above ("Division", { 326, 210, 110, 37 }, 6.0f),
         at (dotTrip, 490, 262, 16),
         inValueBox ("Damping", { 599, 205, 151, 185 }),
         inValueBox ("Decay", { 274, 349, 277, 310 }),
         inValueBox ("Diffusion 1", { 617, 520, 116, 143 }),
         inValueBox ("Plate Size", { 32, 642, 217, 190 }),
-        inValueBox ("Sat", { 336, 758, 151, 185 }),
+        at ("Sat", 411.5f, 682),
         inValueBox ("Diffusion 2", { 617, 672, 116, 143 }),
         inValueBox ("HPF", { 33, 934, 114, 260 }),
         inValueBox ("Bandwidth", { 114, 963, 151, 185 }),
@@ -175,7 +187,7 @@ std::vector<Control> mainControls()
 std::vector<Caption> mainCaptions()
 {
     return {
-        at ("Noise", 348, 48, 15),
+        at ("Level", 348, 48, 15),
         at ("BBD Type", 477, 48, 15),
         at ("Mix Law", 1730, 48, 15),
         at ("Master", 1859, 48, 15),
@@ -183,7 +195,7 @@ std::vector<Caption> mainCaptions()
         at ("Reset", 1700, 427, 16),
         at ("Position", 1950, 430, 15),
         inValueBox ("Ratio", { 1644, 500, 114, 260 }),
-        inValueBox ("Threshold", { 1743, 529, 151, 185 }),
+        inValueBox ("Thresh", { 1743, 529, 151, 185 }),
         inValueBox ("Release", { 1879, 500, 114, 260 }),
         inValueBox ("Mix", { 1759, 767, 116, 160 }),
         inValueBox ("Sat", { 1673, 955, 116, 160 }),

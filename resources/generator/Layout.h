@@ -49,6 +49,10 @@ std::vector<Caption> reverbCaptions();
 std::vector<Control> mainControls();
 std::vector<Caption> mainCaptions();
 
+/** Where the editor draws one frame (frameWidth x frameHeight) of a control's strip, for the
+    non-zone controls, moved right by dx. */
+juce::Rectangle<float> frameArea (const Control&, int frameWidth, int frameHeight, float dx);
+
 /** The regen knob's step buttons, in delay panel units, 0 .. 10. */
 std::vector<juce::Rectangle<float>> regenSteps();
 

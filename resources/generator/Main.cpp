@@ -272,13 +272,7 @@ void placeControl (juce::Graphics& g, const juce::File& folder, const layout::Co
     }
 
     const auto frame = frameOf (loadImage (folder, c.resource), framesOf (c.resource), c.frame);
-    R dest = b;
-    const float W = b.getWidth(), H = W * (float) frame.getHeight() / (float) frame.getWidth();
-    if (c.draw == layout::Draw::knob)
-        dest = { b.getX(), b.getY() + b.getHeight() / 2 * c.placement - H / 2, W, H };
-    else if (c.draw == layout::Draw::smallKnob)
-        dest = { b.getX() + W * 0.74f - W / 2, b.getY() + b.getHeight() / 2 * 1.65f - H / 2, W / 2, H / 2 };
-    g.drawImage (frame, dest, juce::RectanglePlacement::stretchToFit);
+    g.drawImage (frame, layout::frameArea (c, frame.getWidth(), frame.getHeight(), dx), juce::RectanglePlacement::stretchToFit);
 }
 
 int preview (const juce::File& folder, const juce::File& out)
