@@ -34,7 +34,12 @@ void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, f
     f.setExtraKerningFactor (kerning);
     g.setFont (f);
     g.setColour (c);
-    g.drawText (s, r, j, false);
+
+    // Too wide a text is narrowed a little before it gets smaller.
+    if (f.getStringWidthFloat (s) > r.getWidth())
+        g.drawFittedText (s, r.toNearestInt(), j, 1, 0.78f);
+    else
+        g.drawText (s, r, j, false);
 }
 
 void caption (juce::Graphics& g, const juce::String& s, float cx, float top, float height, juce::Colour c)

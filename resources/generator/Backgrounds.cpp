@@ -111,12 +111,12 @@ void mainStrip (juce::Graphics& g)
     // The product and maker, under the emblem that the animation strip turns around.
     text (g, "K480", { x + 126, 110, 100, 44 }, 34.0f, colour::value, true, juce::Justification::centred, 0.02f);
     text (g, "QUILLMOOR", { x + 40, 200, 272, 28 }, 21.0f, colour::caption, true, juce::Justification::centred, 0.22f);
-    text (g, "ORVANTA", { x + 20, 262, 170, 24 }, 15.0f, colour::caption.darker (0.35f), true, juce::Justification::centred, 0.35f);
+    text (g, "ORVANTA", { x + 20, 260, 180, 26 }, 17.0f, colour::caption, true, juce::Justification::centred, 0.35f);
 
     socket (g, { 1842 + 18, 240 + 18, 51, 51 });
 
     g.setColour (colour::hairline);
-    g.fillRect (x + 20, 418.0f, 320.0f, 1.0f);
+    g.fillRect (x + 112, 418.0f, 228.0f, 1.0f);
     text (g, "DUCKING", { x + 108, 424, 160, 22 }, 17.0f, colour::output, true, juce::Justification::centred, 0.2f);
 
     g.setColour (colour::hairline);

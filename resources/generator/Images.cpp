@@ -33,7 +33,7 @@ juce::Image labelledSwitch (int w, int h, const juce::String& off, const juce::S
     return strip (w, h, 2, [=] (Graphics& g, int frame, R b) {
         const auto face = b.reduced (2.0f, 3.0f);
         const auto& s = frame == 0 ? off : on;
-        textSwitch (g, face, s, frame == 1, accent, fitHeight (s, face.getWidth() - 10, h * 0.5f));
+        textSwitch (g, face.reduced (1.0f, 0.0f), s, frame == 1, accent, juce::jmin (17.0f, fitHeight (s, (face.getWidth() - 8) / 0.8f, h * 0.5f)));
     });
 }
 

@@ -2,7 +2,7 @@
 //
 //   quillmoor_resgen generate <output folder> <font folder>
 //   quillmoor_resgen contact-sheet <output folder> <font folder> <sheet.png>
-//   quillmoor_resgen preview <output folder> <preview.png>
+//   quillmoor_resgen preview <output folder> <preview.png> [x y width height]
 //
 // The output is the same bytes on every run: files are rewritten only when their content
 // changes, so an unchanged generator leaves the build untouched.
@@ -275,7 +275,7 @@ void placeControl (juce::Graphics& g, const juce::File& folder, const layout::Co
     g.drawImage (frame, layout::frameArea (c, frame.getWidth(), frame.getHeight(), dx), juce::RectanglePlacement::stretchToFit);
 }
 
-int preview (const juce::File& folder, const juce::File& out)
+int preview (const juce::File& folder, const juce::File& out, juce::Rectangle<int> crop)
 {
     // The editor's look, composed as the panels draw it: background, then the strips at the
     // frames listed in the layout.
@@ -289,7 +289,12 @@ int preview (const juce::File& folder, const juce::File& out)
         placeControl (g, folder, c, layout::rightPanelX);
     for (const auto& c : layout::mainControls())
         placeControl (g, folder, c, 0.0f);
-    return writePng (image, out);
+    if (! crop.isEmpty())
+        return writePng (image.getClippedImage (crop.getIntersection (image.getBounds())), out);
+
+    // Also at the reference size, where every caption must still be readable.
+    const auto small = out.getSiblingFile (out.getFileNameWithoutExtension() + "-1001x609.png");
+    return writePng (image, out) + writePng (image.rescaled (1001, 609, juce::Graphics::highResamplingQuality), small);
 }
 } // namespace
 
@@ -306,11 +311,11 @@ int main (int argc, char* argv[])
         return generate (path (2), path (3));
     if (command == "contact-sheet" && argc == 5)
         return art::loadFonts (path (3)) ? contactSheet (path (2), path (4)) : 1;
-    if (command == "preview" && argc == 4)
-        return preview (path (2), path (3));
+    if (command == "preview" && (argc == 4 || argc == 8))
+        return preview (path (2), path (3), argc == 8 ? juce::Rectangle<int> (atoi (argv[4]), atoi (argv[5]), atoi (argv[6]), atoi (argv[7])) : juce::Rectangle<int>());
 
     std::fprintf (stderr, "usage: quillmoor_resgen generate <output folder> <font folder>\n"
                           "       quillmoor_resgen contact-sheet <output folder> <font folder> <sheet.png>\n"
-                          "       quillmoor_resgen preview <output folder> <preview.png>\n");
+                          "       quillmoor_resgen preview <output folder> <preview.png> [x y width height]\n");
     return 2;
 }
