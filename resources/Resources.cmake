@@ -19,16 +19,19 @@ target_link_libraries(quillmoor_resgen PRIVATE
     juce::juce_graphics
     juce::juce_recommended_config_flags)
 
+# A build tool, never instrumented: sanitizer builds would otherwise run it under their runtimes
+# (leak reports of JUCE's process-lifetime singletons, race reports inside JUCE's font caches)
+# and fail the build on findings that are not the product's.
+target_compile_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
+target_link_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
+
 set(QUILLMOOR_RES_DIR "${CMAKE_BINARY_DIR}/resources")
 set(QUILLMOOR_RES_FONT_DIR "${CMAKE_CURRENT_LIST_DIR}/fonts")
 set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RES_DIR}/ResourcesData.cpp")
 
 add_custom_command(
     OUTPUT "${QUILLMOOR_RES_SOURCE}"
-    # A sanitizer build links the generator with the sanitizers' runtime: its exit-time leak
-    # report (of JUCE's process-lifetime singletons) must not fail the build.
-    COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
-        "$<TARGET_FILE:quillmoor_resgen>" generate "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}"
+    COMMAND quillmoor_resgen generate "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}"
     DEPENDS quillmoor_resgen
         "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans.ttf"
         "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans-Bold.ttf"

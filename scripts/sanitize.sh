@@ -28,4 +28,4 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp}"
 
 ( cd "$ASAN_BUILD_DIR" && with_temp_home xvfb-run -a ctest --output-on-failure --parallel "$JOBS" "$@" )
-with_temp_home xvfb-run -a "$TSAN_BUILD_DIR/tests/quillmoor_tests" --gtest_filter="$THREAD_TESTS"
+with_temp_home "$TSAN_BUILD_DIR/tests/quillmoor_tests" --gtest_filter="$THREAD_TESTS"
