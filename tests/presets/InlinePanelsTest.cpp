@@ -2,6 +2,8 @@
 
 #include "presets/InlinePanels.h"
 #include "presets/TreeEditorLAF.h"
+#include "resources/Resources.h"
+#include "tests/support/ComponentRender.h"
 
 using PresetPanels::SaveAsInlinePanel;
 using PresetPanels::WarningInlinePanel;
@@ -150,4 +152,46 @@ TEST (InlinePanels, NameEditorShowsThePanelThroughItsBackground)
     EXPECT_NEAR (pixel.getRed(), 255 - 0x4c, 2) << "white under black at alpha 0x4c";
 
     editor.setLookAndFeel (nullptr);
+}
+
+TEST (InlinePanels, MarksDrawnWithTheEmbeddedFont)
+{
+    auto& laf = juce::LookAndFeel::getDefaultLookAndFeel();
+    laf.setDefaultSansSerifTypeface (juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_64,
+                                                                              (size_t) BinaryData::temp_binary_data_64Size));
+
+    WarningInlinePanel warning;
+    warning.setBounds (0, 0, 480, 121);
+    warning.setMode (0);
+    warning.setMessage ("Delete preset 'Lead'?");
+
+    SaveAsInlinePanel name;
+    name.setBounds (0, 0, 480, 121);
+    name.editor.setText ("New Preset", false);
+    name.setVisible (true);
+
+    // Dark pixels of the glyph inside the button's light face.
+    auto inkIn = [] (const juce::Image& image, juce::Rectangle<int> button) {
+        int ink = 0;
+        const auto face = button.reduced (button.getWidth() / 4, button.getHeight() / 5);
+
+        for (int y = face.getY(); y < face.getBottom(); ++y)
+            for (int x = face.getX(); x < face.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
+
+        return ink;
+    };
+
+    for (auto mode : { 0, 1 })
+    {
+        warning.setMode (mode);
+        const auto image = testsupport::renderToPng (warning, "inline-warning-mode" + juce::String (mode), 2.0f);
+        EXPECT_GT (inkIn (image, warning.confirmButton.getBounds() * 2), 20) << "a visible tick";
+
+        if (mode == 0)
+            EXPECT_GT (inkIn (image, warning.cancelButton.getBounds() * 2), 20) << "a visible cross";
+    }
+
+    testsupport::renderToPng (name, "inline-name", 2.0f);
+    laf.setDefaultSansSerifTypeface (nullptr);
 }
