@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Shows the frame of a vertical filmstrip that a polled value (0 to 1) picks, or loops a
+// strip by itself. Clicks go through to the controls below.
+class ExtraComponent : public juce::Component,
+                       public juce::MultiTimer
+{
+public:
+    enum ComponentTypes
+    {
+        saturationType = 0,
+        outputGainType = 1,
+        duckingType = 2,
+        loopingType = 3 // animates itself; its value function is never called
+    };
+
+    ExtraComponent (ComponentTypes type, std::function<float()>&& valueFn);
+    ~ExtraComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void timerCallback (int timerId) override;
+
+    // The frame the current value shows, or -1 when the value lies outside the strip.
+    int frameIndex() const;
+
+    std::function<float()> valueFn;
+    float frameCount = 151.0f;
+    juce::Array<juce::Image> frames;
+    float value = 0.0f;
+    ComponentTypes type;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtraComponent)
+};
