@@ -1,36 +1,373 @@
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
+#include "editor/DefaultPresetSize.h"
+#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "resources/Resources.h"
 
 #include <cmath>
 
-PluginEditor::PluginEditor (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+namespace
 {
-    if (processor.wrapperTypeName.equalsIgnoreCase ("AAX")
-        && ! processor.apvts.state.getChildWithName (juce::Identifier (Globals::pEXTRATree)).isValid())
+constexpr int aboutTimerId = 0;
+constexpr int followUpTimerId = 4;
+
+constexpr float referenceWidth = 1001.0f;
+constexpr float referenceHeight = 609.0f;
+
+struct GuideMenuItem
+{
+    int id;
+    const char* text;
+};
+
+// The texts are the menu's own, spacing included.
+constexpr GuideMenuItem printGuides[] = {
+    { 4, "EN User Guide" },
+    { 6, "DE User Guide" },
+    { 8, "JA User Guide" },
+    { 18, "EN Quick Guide" },
+    { 20, "DE Quick Guide" },
+    { 22, "JA Quick Guide" },
+};
+
+constexpr GuideMenuItem darkGuides[] = {
+    { 11, "EN User Guide" },
+    { 13, "DE  User Guide" },
+    { 15, "JA  User Guide" },
+    { 25, "EN Quick Guide" },
+    { 27, "DE  Quick Guide" },
+    { 29, "JA  Quick Guide" },
+};
+
+// Guide ids come in four blocks of seven languages: user guide print and dark, then quick guide
+// print and dark.
+constexpr int guidesPerBlock = 7;
+const char* const guideLanguages[guidesPerBlock] = { "ZH", "EN", "FR", "DE", "IT", "JA", "ES" };
+
+juce::Rectangle<int> scaled (const juce::Component& c, float x, float y, float w, float h)
+{
+    const auto sx = (float) c.getWidth();
+    const auto sy = (float) c.getHeight();
+    return { (int) (x * sx / referenceWidth), (int) (y * sy / referenceHeight),
+             (int) (w * sx / referenceWidth), (int) (h * sy / referenceHeight) };
+}
+} // namespace
+
+//==============================================================================
+PluginEditor::PluginEditor (PluginProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      versionWindow (p),
+      processorRef (p)
+{
+    bool hasExtraEntries;
     {
-        processor.presetUtils.apvts = &processor.apvts;
-        processor.presetUtils.undoManager = &processor.undoManager;
-        processor.presetUtils.loadDefaultPreset (processor);
+        const juce::ScopedLock lock (processorRef.stateLock);
+        hasExtraEntries = processorRef.apvts.state.getChildWithName (juce::Identifier (Globals::pEXTRATree)).isValid();
     }
 
-    const auto width = (double) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree);
-    const auto height = (double) processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree);
+    if (processorRef.wrapperTypeName.equalsIgnoreCase ("AAX") && ! hasExtraEntries)
+    {
+        processorRef.presetUtils.apvts = &processorRef.apvts;
+        processorRef.presetUtils.undoManager = &processorRef.undoManager;
+        processorRef.presetUtils.loadDefaultPreset (processorRef);
+    }
 
-    // A stored size is taken only when it keeps the window's aspect.
-    if (width > 0.0 && height > 0.0 && (int) std::floor (width / height * 10.0) == 16)
-        setSize ((int) width, (int) height);
+    if (auto font = juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_64, (size_t) BinaryData::temp_binary_data_64Size))
+    {
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (font);
+        getLookAndFeel().setDefaultSansSerifTypeface (font);
+    }
+
+    defineFileLocations();
+
+    // A stored size counts only at the panel's aspect (1.6 <= w / h < 1.7).
+    const auto w = (float) (double) processorRef.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree);
+    const auto h = (float) (double) processorRef.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree);
+
+    if (w > 0.0f && h > 0.0f && std::floor (w / h * 10.0f) / 10.0f == 1.6f)
+        setSize ((int) w, (int) h);
     else
         setSize (defaultWidth, defaultHeight);
 
-    processor.previousVersion = processor.getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString();
-    processor.setEXTRAState ("2.5.2", Globals::pVersion, Globals::pEXTRATree);
+    setResizable (true, true);
+
+    const auto screens = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const int maxWidth = juce::jmax (defaultWidth, (int) ((float) screens.getWidth() * 0.9f));
+    const int maxHeight = juce::jmax (defaultHeight, (int) ((float) screens.getHeight() * 0.9f));
+    setResizeLimits (defaultWidth, defaultHeight, maxWidth, maxHeight);
+
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio ((double) (referenceWidth / referenceHeight));
+
+    background = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
+
+    const auto lamp = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_53, BinaryData::temp_binary_data_53Size);
+    if (lamp.isValid())
+    {
+        const int frameHeight = (int) ((float) lamp.getHeight() * 0.5f);
+        lampOff = lamp.getClippedImage ({ 0, 0, lamp.getWidth(), frameHeight });
+        lampOn = lamp.getClippedImage ({ 0, frameHeight, lamp.getWidth(), frameHeight });
+    }
+
+    menuButton.setClickingTogglesState (true);
+    menuButton.setLookAndFeel (&menuButtonLAF);
+    menuButton.addListener (this);
+    addAndMakeVisible (menuButton);
+
+    addChildComponent (versionWindow);
+
+    startTimer (aboutTimerId, 100);
+    startTimer (followUpTimerId, 50);
+
+    processorRef.previousVersion = processorRef.getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString();
+    processorRef.setEXTRAState (VersionWindowGui::productVersion, Globals::pVersion, Globals::pEXTRATree);
+
+    // Clicks on any child reach mouseDown too, to close the About window and the browser.
+    addMouseListener (this, true);
 }
 
-PluginEditor::~PluginEditor() = default;
+PluginEditor::~PluginEditor()
+{
+    menu.clear();
+    juce::PopupMenu::dismissAllActiveMenus();
+    stopTimer (aboutTimerId);
+    stopTimer (followUpTimerId);
+    removeMouseListener (this);
+    saveWindowSize();
+    menuButton.removeListener (this);
+    menuButton.setLookAndFeel (nullptr);
+}
+
+void PluginEditor::saveWindowSize()
+{
+    processorRef.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
+    processorRef.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
+}
+
+//==============================================================================
+void PluginEditor::resized()
+{
+    versionWindow.setBounds (scaled (*this, 250, 130, 500, 350));
+    menuButton.setBounds (scaled (*this, 969, 4, 31, 19));
+
+    const auto size = juce::Point<float> ((float) menuButton.getWidth(), (float) menuButton.getHeight());
+    menuButtonLAF.componentSize = size;
+    menuButtonLAF.imageSize = size;
+    menuButtonLAF.imageCentre = size / 2.0f;
+    menuButtonLAF.needsBinding = true;
+}
+
+const juce::Image& PluginEditor::backgroundImage() const
+{
+    return background;
+}
 
 void PluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    const int width = getWidth();
+    const int height = getHeight();
+    const auto& image = backgroundImage();
+    const bool aboutShown = versionWindow.showState != 0;
+
+    // The background follows the width and keeps its own proportions.
+    if (image.getWidth() > 0)
+    {
+        const juce::Rectangle<float> area (0.0f, 0.0f, (float) width, (float) (image.getHeight() * width / image.getWidth()));
+        g.drawImage (aboutShown && backdrop.isValid() ? backdrop : image, area);
+    }
+    else
+    {
+        g.fillAll (juce::Colour (0xff16181c));
+    }
+
+    if (aboutShown)
+    {
+        g.setColour (backdropColour);
+        g.setOpacity (0.2f);
+        g.fillAll();
+    }
+
+    lampBounds = { (float) width * 921.0f / referenceWidth, (float) height * 120.0f / referenceHeight,
+                   (float) width * 43.5f / referenceWidth, (float) height * 43.5f / referenceHeight };
+
+    if (lampOff.isValid())
+        g.drawImage (lampOff, lampBounds);
+
+    // The message thread's copy of the clipper's gain reduction; the smoother is the audio thread's.
+    const auto reduction = (float) processorRef.clipperGainReductionDb.load (std::memory_order_relaxed);
+    const auto opacity = juce::NormalisableRange<float> (0.0f, 5.0f, 0.0001f, 0.1f).convertTo0to1 (juce::jmax (reduction, 0.0f));
+
+    g.setOpacity (opacity);
+    const auto& lit = reduction > 0.0f ? lampOn : lampOff;
+    if (lit.isValid())
+        g.drawImage (lit, lampBounds);
+    g.setOpacity (1.0f);
+}
+
+//==============================================================================
+void PluginEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (versionWindow.showState != 0)
+    {
+        const auto onLink = versionWindow.webLink.getLocalBounds().contains (e.getEventRelativeTo (&versionWindow.webLink).position.roundToInt());
+
+        if (! onLink)
+            versionWindow.showState = 0;
+    }
+}
+
+void PluginEditor::timerCallback (int timerID)
+{
+    if (timerID != aboutTimerId && timerID != followUpTimerId)
+        return;
+
+    applyShowState();
+}
+
+void PluginEditor::applyShowState()
+{
+    if (versionWindow.showState == versionWindow.lastShowState)
+        return;
+
+    const bool shown = versionWindow.showState != 0;
+    versionWindow.setVisible (shown);
+    menuButton.setVisible (! shown);
+    versionWindow.lastShowState = versionWindow.showState;
+    repaint();
+}
+
+int PluginEditor::getControlParameterIndex (juce::Component& control)
+{
+    if (auto* parameter = processorRef.apvts.getParameter (control.getName()))
+        return parameter->getParameterIndex();
+
+    return -1;
+}
+
+//==============================================================================
+void PluginEditor::buttonClicked (juce::Button* button)
+{
+    // The button switches itself off 300 ms after release; that switch-off lands here too.
+    if (button == &menuButton && menuButton.getToggleState())
+        showMenu();
+}
+
+void PluginEditor::showMenu()
+{
+    menu.clear();
+    menu.addItem (aboutId, "About");
+
+    juce::PopupMenu printMode, darkMode, userGuide;
+    for (const auto& item : printGuides)
+        printMode.addItem (item.id, item.text);
+    for (const auto& item : darkGuides)
+        darkMode.addItem (item.id, item.text);
+
+    userGuide.addSubMenu ("Print Mode", printMode);
+    userGuide.addSubMenu ("Dark Mode", darkMode);
+    menu.addSubMenu ("User Guide", userGuide);
+    menu.addItem (setDefaultSizeId, "Set Default Size");
+
+    menu.showMenuAsync (juce::PopupMenu::Options(), [editor = juce::Component::SafePointer<PluginEditor> (this)] (int result) {
+        if (editor != nullptr)
+            editor->handleMenuResult (result);
+    });
+}
+
+void PluginEditor::handleMenuResult (int result)
+{
+    if (result == aboutId)
+        showAbout();
+    else if (result >= firstGuideId && result <= lastGuideId)
+        openGuideFile (result);
+    else if (result == setDefaultSizeId)
+        setDefaultSize();
+}
+
+void PluginEditor::showAbout()
+{
+    const auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f);
+    versionWindow.showState = 1;
+
+    backdrop = snapshot.createCopy();
+    juce::ImageConvolutionKernel blur (7);
+    blur.createGaussianBlur (3.0f);
+    blur.applyToImage (backdrop, snapshot, getLocalBounds());
+}
+
+//==============================================================================
+juce::String PluginEditor::guideFileName (int guideId)
+{
+    if (guideId < firstGuideId || guideId > lastGuideId)
+        return {};
+
+    const int block = (guideId - firstGuideId) / guidesPerBlock;
+    const int language = (guideId - firstGuideId) % guidesPerBlock;
+    const bool quickGuide = block >= 2;
+    const bool dark = block % 2 != 0;
+
+    return juce::String (quickGuide ? "K480 Quillmoor Quick Guide-" : "K480 Quillmoor User Guide-")
+        + guideLanguages[language] + (dark ? "_D.pdf" : ".pdf");
+}
+
+void PluginEditor::defineFileLocations()
+{
+    const auto folder = ProductPaths::userGuidesFolder();
+
+    for (int id = firstGuideId; id <= lastGuideId; ++id)
+        guidePaths[(size_t) (id - firstGuideId)] = folder.getChildFile (guideFileName (id)).getFullPathName();
+}
+
+void PluginEditor::openGuideFile (int guideId)
+{
+    const juce::File guide (guidePaths[(size_t) (guideId - firstGuideId)]);
+
+    if (guide.existsAsFile())
+    {
+        if (openGuide != nullptr)
+            openGuide (guide);
+    }
+    else
+    {
+        displayNoFileFoundMessage();
+    }
+}
+
+juce::String PluginEditor::viewerUrl (const juce::File& file)
+{
+    // The framework hands the URL to a shell inside double quotes, where a "$" of a folder
+    // name would still be expanded.
+    return juce::URL (file).toString (false).replace ("$", "%24");
+}
+
+void PluginEditor::openInDefaultViewer (const juce::File& file)
+{
+    juce::URL (viewerUrl (file)).launchInDefaultBrowser();
+}
+
+juce::DialogWindow* PluginEditor::displayNoFileFoundMessage()
+{
+    auto label = std::make_unique<juce::Label>();
+    label->setSize (300, 200);
+    label->setText ("File does not exist!", juce::dontSendNotification);
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (label.release());
+    options.dialogTitle = "WARNING";
+    options.dialogBackgroundColour = juce::Colour (0xff555555);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    return options.launchAsync();
+}
+
+//==============================================================================
+void PluginEditor::setDefaultSize()
+{
+    DefaultPresetSize::store (processorRef.presetUtils.presetsFolder, getWidth(), getHeight());
+    saveWindowSize();
+    processorRef.extraStateChanged = true;
 }

@@ -2,22 +2,85 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "controls/ButtonLAF.h"
+#include "editor/VersionWindowGui.h"
+
+#include <array>
+#include <functional>
+
 class PluginProcessor;
 
-/** The plug-in window. */
-class PluginEditor : public juce::AudioProcessorEditor
+/** The plug-in window: the main panel, the menu button with the window menu (About, user guides,
+    Set Default Size) and the About window over a blurred snapshot of the window. It chooses the
+    window's size from the state, keeps it at the panel's aspect, draws the background and the
+    output clipper's lamp, and stores the window size back into the state. */
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::Button::Listener,
+                     public juce::Slider::Listener,
+                     public juce::MultiTimer
 {
 public:
     explicit PluginEditor (PluginProcessor& processor);
     ~PluginEditor() override;
 
+    void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics&) override {}
+    void resized() override;
+    int getControlParameterIndex (juce::Component& control) override;
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    void timerCallback (int timerID) override;
 
+    /** Fills guidePaths: one file in the user-guides folder for each guide id. */
+    void defineFileLocations();
+    /** The non-blocking "WARNING" dialog for a guide that is not there. */
+    juce::DialogWindow* displayNoFileFoundMessage();
+    /** Acts on the id chosen in the window menu; 0 (dismissed) and unknown ids do nothing. */
+    void handleMenuResult (int result);
+
+    /** The guide id's file name: user or quick guide, language, print or dark variant; empty
+        for an id that names no guide. */
+    static juce::String guideFileName (int guideId);
+
+    /** Hands a guide to the desktop's default viewer. Never runs the file itself, whatever its
+        permissions. */
+    static void openInDefaultViewer (const juce::File& file);
+    /** The file: URL that the viewer is started with. */
+    static juce::String viewerUrl (const juce::File& file);
+
+    static constexpr int aboutId = 1;
+    static constexpr int firstGuideId = 3;
+    static constexpr int lastGuideId = 30;
+    static constexpr int setDefaultSizeId = 31;
     static constexpr int defaultWidth = 1001;
     static constexpr int defaultHeight = 609;
 
+    /** Opens an existing guide file; tests replace it to see which file would open. */
+    std::function<void (const juce::File&)> openGuide { &PluginEditor::openInDefaultViewer };
+
+    LAFs::ButtonLAF menuButtonLAF { LAFs::ButtonLAF::menu, true, false };
+    juce::ToggleButton menuButton;
+    juce::PopupMenu menu;
+    juce::Image backdrop;
+    juce::Colour backdropColour { 0xff232323 };
+    VersionWindowGui versionWindow;
+    std::array<juce::String, lastGuideId - firstGuideId + 1> guidePaths;
+    juce::Rectangle<float> lampBounds;
+    PluginProcessor& processorRef;
+
 private:
-    PluginProcessor& processor;
+    void showMenu();
+    void showAbout();
+    void openGuideFile (int guideId);
+    void setDefaultSize();
+    void saveWindowSize();
+    void applyShowState();
+    const juce::Image& backgroundImage() const;
+
+    juce::Image background;
+    juce::Image lampOff;
+    juce::Image lampOn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

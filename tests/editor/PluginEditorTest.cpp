@@ -1,10 +1,65 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
+#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 
-TEST (PluginEditorWindow, SizeFromStateAndVersionEntry)
+namespace
 {
+juce::MouseEvent clickOn (juce::Component& component, juce::Point<float> position = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false };
+}
+
+bool haveDisplay() { return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty(); }
+
+juce::Rectangle<int> largestSize()
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    return { juce::jmax (1001, (int) ((float) area.getWidth() * 0.9f)), juce::jmax (609, (int) ((float) area.getHeight() * 0.9f)) };
+}
+
+void deleteAllWindows()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        delete juce::TopLevelWindow::getTopLevelWindow (i);
+}
+
+juce::DialogWindow* warningWindow()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (dialog->getName() == "WARNING")
+                return dialog;
+    return nullptr;
+}
+
+// Each test starts from an empty documents folder and leaves none behind.
+class EditorFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { orvanta.deleteRecursively(); }
+    void TearDown() override { orvanta.deleteRecursively(); }
+
+    juce::File orvanta = ProductPaths::sharedDocumentsFolder().getChildFile ("Orvanta");
+    juce::File presets = ProductPaths::presetsFolder();
+};
+
+using EditorWindow = EditorFiles;
+using EditorMenu = EditorFiles;
+using SetDefaultSize = EditorFiles;
+using AboutWindow = EditorFiles;
+} // namespace
+
+TEST_F (EditorWindow, OpensAtTheStoredSizeWithinTheLimitsAndStoresItOnClose)
+{
+    if (! haveDisplay() || largestSize().getWidth() < 1120 || largestSize().getHeight() < 700)
+        GTEST_SKIP() << "needs a screen of at least 1245 x 778";
+
+    const auto largest = largestSize();
+
     struct Case
     {
         juce::var width, height;
@@ -12,10 +67,13 @@ TEST (PluginEditorWindow, SizeFromStateAndVersionEntry)
     };
     const Case cases[] = {
         { 1001.0, 609.0, 1001, 609 },
-        { 1400, 852, 1400, 852 }, // same aspect, larger
-        { 1000, 400, 1001, 609 }, // wrong aspect
+        { 1100, 680, 1100, 680 },     // within the 1.6 rule although not at the exact aspect
+        { 1120.0, 700.0, 1120, 700 }, // exactly 1.6
+        { 1190, 700, 1001, 609 },     // 1.7
+        { 1050, 700, 1001, 609 },     // 1.5
         { 0, 609, 1001, 609 },
         { "Invalid Tree!!", 609, 1001, 609 },
+        { 16000, 10000, largest.getWidth(), largest.getHeight() }, // clamped to 90 % of the screens
     };
 
     for (const auto& c : cases)
@@ -24,16 +82,426 @@ TEST (PluginEditorWindow, SizeFromStateAndVersionEntry)
         processor.setEXTRAState (c.width, Globals::pWindowWidth, Globals::pEXTRATree);
         processor.setEXTRAState (c.height, Globals::pWindowHeight, Globals::pEXTRATree);
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        EXPECT_EQ (editor->getWidth(), c.expectedWidth) << c.width.toString();
-        EXPECT_EQ (editor->getHeight(), c.expectedHeight) << c.height.toString();
+        PluginEditor editor (processor);
+        EXPECT_EQ (editor.getWidth(), c.expectedWidth) << c.width.toString() << " x " << c.height.toString();
+        EXPECT_EQ (editor.getHeight(), c.expectedHeight) << c.width.toString() << " x " << c.height.toString();
     }
 
+    // A state without the entries at all, and the resize policy.
     PluginProcessor processor;
-    processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
+    juce::ValueTree entries[] = { processor.apvts.state.getChildWithProperty ("id", Globals::pWindowWidth),
+                                  processor.apvts.state.getChildWithProperty ("id", Globals::pWindowHeight) };
+    for (auto& entry : entries)
+        processor.apvts.state.removeChild (entry, nullptr);
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        PluginEditor editor (processor);
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1001, 609));
+
+        auto* constrainer = editor.getConstrainer();
+        ASSERT_NE (constrainer, nullptr);
+        EXPECT_EQ (constrainer->getMinimumWidth(), 1001);
+        EXPECT_EQ (constrainer->getMinimumHeight(), 609);
+        EXPECT_EQ (constrainer->getMaximumWidth(), largest.getWidth());
+        EXPECT_EQ (constrainer->getMaximumHeight(), largest.getHeight());
+        EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1.6436782, 1.0e-6);
+        EXPECT_TRUE (editor.isResizable());
+
+        editor.setSize (1150, 700);
     }
-    EXPECT_EQ (processor.previousVersion, "0");
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1150);
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree), 700);
+
+    PluginEditor reopened (processor);
+    EXPECT_EQ (reopened.getBounds(), juce::Rectangle<int> (0, 0, 1150, 700));
+}
+
+TEST_F (EditorWindow, VersionEntryAndParameterIndexOfNamedControls)
+{
+    PluginProcessor processor;
+    processor.setEXTRAState ("2.4.0", Globals::pVersion, Globals::pEXTRATree);
+    PluginEditor editor (processor);
+    EXPECT_EQ (processor.previousVersion, "2.4.0");
     EXPECT_EQ (processor.getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString(), "2.5.2");
+
+    juce::Slider regen;
+    regen.setName (PluginProcessor::pK482_regenSldr);
+    EXPECT_EQ (editor.getControlParameterIndex (regen), processor.apvts.getParameter (PluginProcessor::pK482_regenSldr)->getParameterIndex());
+    juce::Slider unnamed;
+    EXPECT_EQ (editor.getControlParameterIndex (unnamed), -1);
+}
+
+TEST_F (EditorWindow, ClipLampFollowsTheClippersGainReduction)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+
+    const auto lampCentre = [&] (double reduction) {
+        processor.clipperGainReductionDb = reduction;
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paint (g);
+        return image.getPixelAt ((int) editor.lampBounds.getCentreX(), (int) editor.lampBounds.getCentreY());
+    };
+
+    const auto off = lampCentre (0.0);
+    EXPECT_EQ (editor.lampBounds, juce::Rectangle<float> (921.0f, 120.0f, 43.5f, 43.5f));
+    EXPECT_EQ (lampCentre (-3.0), off);
+
+    const auto lit = lampCentre (5.0);
+    EXPECT_NE (lit, off);
+    EXPECT_EQ (lampCentre (12.0), lit);
+
+    // 0.05 dB shows the lit frame at 0.01 ^ 0.1, about 0.63.
+    const auto faint = lampCentre (0.05);
+    const auto expected = off.interpolatedWith (lit, std::pow (0.01f, 0.1f));
+    EXPECT_NEAR (faint.getRed(), expected.getRed(), 3);
+    EXPECT_NEAR (faint.getGreen(), expected.getGreen(), 3);
+    EXPECT_NEAR (faint.getBlue(), expected.getBlue(), 3);
+}
+
+//==============================================================================
+TEST (EditorGuides, EveryGuideIdNamesItsFile)
+{
+    const char* const languages[] = { "ZH", "EN", "FR", "DE", "IT", "JA", "ES" };
+    juce::StringArray names;
+
+    for (int id = 3; id <= 30; ++id)
+    {
+        const int block = (id - 3) / 7;
+        const juce::String expected = juce::String (block < 2 ? "K480 Quillmoor User Guide-" : "K480 Quillmoor Quick Guide-")
+            + languages[(id - 3) % 7] + (block % 2 == 0 ? ".pdf" : "_D.pdf");
+        EXPECT_EQ (PluginEditor::guideFileName (id), expected) << id;
+        names.add (PluginEditor::guideFileName (id));
+    }
+
+    names.removeDuplicates (false);
+    EXPECT_EQ (names.size(), 28);
+    EXPECT_EQ (PluginEditor::guideFileName (13), "K480 Quillmoor User Guide-DE_D.pdf");
+    EXPECT_EQ (PluginEditor::guideFileName (6), "K480 Quillmoor User Guide-DE.pdf");
+    EXPECT_EQ (PluginEditor::guideFileName (24), "K480 Quillmoor Quick Guide-ZH_D.pdf");
+    EXPECT_TRUE (PluginEditor::guideFileName (2).isEmpty());
+    EXPECT_TRUE (PluginEditor::guideFileName (31).isEmpty());
+
+    // A "$" in a folder name reaches the viewer escaped, never as shell syntax.
+    const auto url = PluginEditor::viewerUrl (juce::File ("/tmp/a$(touch x)/b\"c`d/Guide.pdf"));
+    EXPECT_TRUE (url.startsWith ("file:///tmp/")) << url;
+    for (auto c : { '$', '"', '`', ' ' })
+        EXPECT_FALSE (url.containsChar (c)) << url;
+}
+
+TEST_F (EditorMenu, GuidesOpenWhenPresentAndWarnWhenMissing)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display for the dialog";
+
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    juce::Array<juce::File> opened;
+    editor.openGuide = [&] (const juce::File& f) {
+        opened.add (f);
+    };
+
+    const auto guides = ProductPaths::userGuidesFolder();
+    for (int id = 3; id <= 30; ++id)
+        EXPECT_EQ (juce::File (editor.guidePaths[(size_t) (id - 3)]), guides.getChildFile (PluginEditor::guideFileName (id))) << id;
+
+    ASSERT_TRUE (guides.getChildFile (PluginEditor::guideFileName (13)).create().wasOk());
+    ASSERT_TRUE (guides.getChildFile (PluginEditor::guideFileName (6)).createDirectory().wasOk());
+
+    editor.handleMenuResult (13);
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], guides.getChildFile ("K480 Quillmoor User Guide-DE_D.pdf"));
+    EXPECT_EQ (warningWindow(), nullptr);
+
+    // Missing, or a folder where the file should be: the warning, and nothing opened.
+    for (int id : { 6, 20 })
+    {
+        editor.handleMenuResult (id);
+        EXPECT_EQ (opened.size(), 1) << id;
+        auto* warning = warningWindow();
+        ASSERT_NE (warning, nullptr) << id;
+        auto* label = dynamic_cast<juce::Label*> (warning->getContentComponent());
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->getText(), "File does not exist!");
+        EXPECT_EQ (warning->getBackgroundColour(), juce::Colour (0xff555555));
+        EXPECT_TRUE (warning->isResizable());
+        delete warning;
+    }
+
+    // Dismissed, or ids the menu does not have.
+    for (int id : { 0, 2, 32, -1 })
+        editor.handleMenuResult (id);
+    EXPECT_EQ (opened.size(), 1);
+    EXPECT_EQ (warningWindow(), nullptr);
+    EXPECT_EQ (editor.versionWindow.showState, 0);
+}
+
+TEST_F (EditorMenu, MenuButtonOpensTheMenuWithItsIdsAndTexts)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display for the popup menu";
+
+    PluginProcessor processor;
+    auto owned = std::make_unique<PluginEditor> (processor);
+    auto& editor = *owned;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    editor.menuButton.setToggleState (true, juce::sendNotification);
+
+    struct Item
+    {
+        juce::String path;
+        int id;
+    };
+    juce::Array<Item> items;
+    std::function<void (const juce::PopupMenu&, const juce::String&)> collect = [&] (const juce::PopupMenu& m, const juce::String& prefix) {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+        {
+            const auto& item = it.getItem();
+            EXPECT_TRUE (item.isEnabled);
+            EXPECT_FALSE (item.isTicked);
+            items.add ({ prefix + item.text, item.itemID });
+            if (item.subMenu != nullptr)
+                collect (*item.subMenu, prefix + item.text + "/");
+        }
+    };
+    collect (editor.menu, {});
+
+    const Item expected[] = {
+        { "About", 1 },
+        { "User Guide", 0 },
+        { "User Guide/Print Mode", 0 },
+        { "User Guide/Print Mode/EN User Guide", 4 },
+        { "User Guide/Print Mode/DE User Guide", 6 },
+        { "User Guide/Print Mode/JA User Guide", 8 },
+        { "User Guide/Print Mode/EN Quick Guide", 18 },
+        { "User Guide/Print Mode/DE Quick Guide", 20 },
+        { "User Guide/Print Mode/JA Quick Guide", 22 },
+        { "User Guide/Dark Mode", 0 },
+        { "User Guide/Dark Mode/EN User Guide", 11 },
+        { "User Guide/Dark Mode/DE  User Guide", 13 },
+        { "User Guide/Dark Mode/JA  User Guide", 15 },
+        { "User Guide/Dark Mode/EN Quick Guide", 25 },
+        { "User Guide/Dark Mode/DE  Quick Guide", 27 },
+        { "User Guide/Dark Mode/JA  Quick Guide", 29 },
+        { "Set Default Size", 31 },
+    };
+    ASSERT_EQ (items.size(), (int) std::size (expected));
+    for (int i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ (items[i].path, expected[i].path);
+        EXPECT_EQ (items[i].id, expected[i].id) << expected[i].path;
+    }
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // The switch-off by the button's look-and-feel opens nothing.
+    editor.menuButton.setToggleState (false, juce::sendNotification);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    // The editor may close while its menu is open: the late result reaches nobody.
+    editor.menuButton.setToggleState (true, juce::sendNotification);
+    owned.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+}
+
+//==============================================================================
+namespace
+{
+juce::MemoryBlock stateBlob (PluginProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+
+std::unique_ptr<juce::XmlElement> stateIn (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+}
+
+juce::StringArray sizeEntries (const juce::XmlElement& state)
+{
+    juce::StringArray entries;
+    for (auto* e : state.getChildWithTagNameIterator (Globals::pEXTRATree))
+        if (e->getStringAttribute ("id") == Globals::pWindowWidth || e->getStringAttribute ("id") == Globals::pWindowHeight)
+            entries.add (e->getStringAttribute ("id") + "=" + e->getStringAttribute ("value"));
+    return entries;
+}
+} // namespace
+
+TEST_F (SetDefaultSize, RewritesEveryDefaultAndRemovesHiddenPresetsOfTheRoot)
+{
+    PluginProcessor processor; // writes Default with 1001 x 609
+    const auto defaultFile = presets.getChildFile ("Default.K480Preset");
+    ASSERT_TRUE (defaultFile.existsAsFile());
+
+    // A second Default in another case (Linux names are case-sensitive) and hidden presets.
+    const auto lowerCase = presets.getChildFile ("default.K480Preset");
+    ASSERT_TRUE (defaultFile.copyFileTo (lowerCase));
+    const auto hidden = presets.getChildFile (".old.K480Preset");
+    const auto hiddenBelow = presets.getChildFile ("Sub/.old.K480Preset");
+    const auto hiddenOther = presets.getChildFile (".notes.txt");
+    for (auto f : { hidden, hiddenBelow, hiddenOther })
+        ASSERT_TRUE (f.create().wasOk());
+
+    PluginEditor editor (processor);
+    editor.setSize (1400, 852);
+    processor.extraStateChanged = false;
+    editor.handleMenuResult (PluginEditor::setDefaultSizeId);
+
+    for (auto f : { defaultFile, lowerCase })
+    {
+        const auto state = stateIn (f);
+        ASSERT_NE (state, nullptr) << f.getFileName();
+        EXPECT_EQ (sizeEntries (*state), juce::StringArray ({ "ov_k480_width=1400.0", "ov_k480_height=852.0" })) << f.getFileName();
+    }
+    EXPECT_FALSE (hidden.exists());
+    EXPECT_TRUE (hiddenBelow.exists());
+    EXPECT_TRUE (hiddenOther.exists());
+
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1400);
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree), 852);
+    EXPECT_TRUE (processor.extraStateChanged);
+
+    // A new instance starts at that size.
+    PluginProcessor next;
+    EXPECT_EQ ((int) next.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1400);
+}
+
+TEST_F (SetDefaultSize, AppendsMissingEntriesWithTheWindowSize)
+{
+    PluginProcessor processor;
+    const auto defaultFile = presets.getChildFile ("Default.K480Preset");
+
+    // A Default saved without the width entry.
+    auto state = stateIn (defaultFile);
+    ASSERT_NE (state, nullptr);
+    for (auto* e : state->getChildWithTagNameIterator (Globals::pEXTRATree))
+        if (e->getStringAttribute ("id") == Globals::pWindowWidth)
+        {
+            state->removeChildElement (e, true);
+            break;
+        }
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*state, blob);
+    ASSERT_TRUE (defaultFile.replaceWithData (blob.getData(), blob.getSize()));
+
+    PluginEditor editor (processor);
+    editor.setSize (1200, 730);
+    editor.handleMenuResult (PluginEditor::setDefaultSizeId);
+
+    const auto patched = stateIn (defaultFile);
+    ASSERT_NE (patched, nullptr);
+    EXPECT_EQ (sizeEntries (*patched), juce::StringArray ({ "ov_k480_height=730.0", "ov_k480_width=1200.0" }));
+}
+
+TEST_F (SetDefaultSize, LeavesAMissingOrForeignDefaultAloneAndStillStoresTheSize)
+{
+    PluginProcessor processor;
+    const auto defaultFile = presets.getChildFile ("Default.K480Preset");
+
+    juce::MemoryBlock other;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OTHER"), other);
+
+    const juce::MemoryBlock contents[] = { juce::MemoryBlock ("not a preset at all", 19), other, {} };
+
+    for (const auto& content : contents)
+    {
+        ASSERT_TRUE (defaultFile.deleteFile());
+        if (content.getSize() > 0)
+            ASSERT_TRUE (defaultFile.replaceWithData (content.getData(), content.getSize()));
+
+        PluginEditor editor (processor);
+        editor.setSize (1300, 791);
+        processor.extraStateChanged = false;
+        editor.handleMenuResult (PluginEditor::setDefaultSizeId);
+
+        juce::MemoryBlock after;
+        if (content.getSize() > 0)
+        {
+            ASSERT_TRUE (defaultFile.loadFileAsData (after));
+            EXPECT_EQ (after, content);
+        }
+        else
+        {
+            EXPECT_FALSE (defaultFile.exists());
+        }
+
+        EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1300);
+        EXPECT_TRUE (processor.extraStateChanged);
+    }
+}
+
+//==============================================================================
+TEST_F (AboutWindow, TextLinesLinkAndLayout)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    auto& about = editor.versionWindow;
+
+    EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (250, 130, 500, 350));
+    EXPECT_EQ (about.webLink.getBounds(), juce::Rectangle<int> (100, 320, 300, 24));
+    EXPECT_EQ (about.webLink.getURL().toString (false), "https://orvanta.example");
+    EXPECT_EQ (about.webLink.getButtonText(), "https://orvanta.example");
+    EXPECT_FALSE (about.isVisible());
+
+    const juce::String date (__DATE__);
+    EXPECT_EQ (about.buildDate, date);
+    EXPECT_EQ (about.buildYear, date.getLastCharacters (4));
+
+    struct Case
+    {
+        const char* wrapper;
+        const char* os;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        { "VST3", "Linux", "VST3 plug-in for Linux" },
+        { "LV2", "Mac OSX 13.4", "LV2 plug-in for Mac OSX" },
+        { "Standalone", "", "Standalone plug-in for " },
+    };
+    for (const auto& c : cases)
+    {
+        processor.wrapperTypeName = c.wrapper;
+        processor.osDescription = c.os;
+        const auto lines = juce::StringArray::fromLines (about.aboutText());
+        const juce::StringArray expected { "K480 Quillmoor v2.5.2", "", "Build date: " + date,
+                                           juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + date.getLastCharacters (4) + " Orvanta",
+                                           c.lastLine };
+        EXPECT_EQ (lines, expected);
+    }
+}
+
+TEST_F (AboutWindow, OpensOverABlurredSnapshotAndClosesOnAnyClickButTheLink)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    auto& about = editor.versionWindow;
+    editor.timerCallback (0);
+    EXPECT_EQ (about.lastShowState, 0);
+
+    editor.handleMenuResult (PluginEditor::aboutId);
+    EXPECT_EQ (about.showState, 1);
+    EXPECT_FALSE (about.isVisible()); // until the next tick
+    ASSERT_TRUE (editor.backdrop.isValid());
+    EXPECT_EQ (editor.backdrop.getBounds(), editor.getLocalBounds());
+
+    editor.timerCallback (4);
+    EXPECT_TRUE (about.isVisible());
+    EXPECT_FALSE (editor.menuButton.isVisible());
+
+    // The link keeps it open; anything else, the About window included, closes it.
+    editor.mouseDown (clickOn (about.webLink, { 5.0f, 5.0f }));
+    EXPECT_EQ (about.showState, 1);
+    editor.mouseDown (clickOn (about, { 20.0f, 20.0f }));
+    EXPECT_EQ (about.showState, 0);
+    EXPECT_TRUE (about.isVisible());
+    editor.timerCallback (0);
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_TRUE (editor.menuButton.isVisible());
 }
