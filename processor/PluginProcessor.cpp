@@ -80,6 +80,8 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
+    holdMessageThread();
+
     stopTimer (housekeepingTimerId);
     stopTimer (0);
     stopTimer (11);

@@ -17,11 +17,13 @@
 #include "processor/K482.h"
 #include "processor/K485.h"
 #include "processor/K487.h"
+#include "processor/MessageThreadTeardown.h"
 
 #include <array>
 #include <atomic>
 
-class PluginProcessor : public juce::AudioProcessor,
+class PluginProcessor : private MessageThreadTeardown,
+                        public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer
 {

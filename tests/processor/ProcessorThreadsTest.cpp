@@ -153,3 +153,40 @@ TEST (ProcessorThreads, LatencyChangedOnTheAudioThreadReachesTheHostFromTheTimer
     EXPECT_EQ (processor.getLatencySamples(), 147);
     processor.removeListener (&counter);
 }
+
+// Some wrappers (LV2 on Linux) destroy the processor on a host thread while the plug-in's own
+// message thread keeps running timers on it, the parameter tree's flush among them: the teardown
+// must wait until the message thread is between callbacks.
+TEST (ProcessorThreads, DestroyedOffTheMessageThreadOnlyBetweenItsCallbacks)
+{
+    auto processor = std::make_unique<PluginProcessor>();
+
+    // Gives the tree's flush timer work to do.
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (0.3f);
+
+    std::thread host;
+    std::atomic<bool> hostStarted { false }, destroyed { false }, callbackDone { false };
+    bool destroyedDuringCallback = true;
+
+    juce::MessageManager::callAsync ([&] {
+        host = std::thread ([&] {
+            hostStarted = true;
+            processor.reset();
+            destroyed = true;
+        });
+
+        while (! hostStarted.load())
+            std::this_thread::yield();
+
+        juce::Thread::sleep (200);
+        destroyedDuringCallback = destroyed.load();
+        callbackDone = true;
+    });
+
+    while (! callbackDone.load() || ! destroyed.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    host.join();
+    EXPECT_FALSE (destroyedDuringCallback);
+}
