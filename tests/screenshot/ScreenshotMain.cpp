@@ -1,0 +1,113 @@
+// Opens the editor in a window on the display, brings it into a few states and writes a PNG of
+// the window in each: quillmoor_screenshot <output folder>.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "support/TempHome.h"
+
+#include <cstdio>
+
+namespace
+{
+// Under Xvfb a process without a JUCE application object dies on an X error at start-up.
+class ScreenshotApplication : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "quillmoor_screenshot"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+};
+
+juce::JUCEApplicationBase* createApplication() { return new ScreenshotApplication(); }
+
+void settle (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+bool shoot (juce::Component& window, const juce::File& folder, const juce::String& name)
+{
+    const auto image = window.createComponentSnapshot (window.getLocalBounds());
+    const auto file = folder.getChildFile (name + ".png");
+    juce::MemoryOutputStream png;
+
+    if (! image.isValid() || ! juce::PNGImageFormat().writeImageToStream (image, png)
+        || ! file.replaceWithData (png.getData(), png.getDataSize()))
+    {
+        std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    std::printf ("%s (%d x %d)\n", file.getFullPathName().toRawUTF8(), image.getWidth(), image.getHeight());
+    return true;
+}
+
+void setParameter (PluginProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    parameter->endChangeGesture();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    // The processor writes its Default preset: never into the real home.
+    if (! testsupport::enterCheckedTempHome ([] {
+            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName().toStdString();
+        }))
+        return 2;
+
+    juce::JUCEApplicationBase::createInstance = &createApplication;
+    juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        std::fprintf (stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+
+    if (! folder.createDirectory())
+    {
+        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    bool ok = true;
+    {
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        PluginEditor editor (processor);
+        editor.setTopLeftPosition (20, 20);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        settle (800);
+
+        ok = shoot (editor, folder, "editor-order-off") && ok;
+
+        setParameter (processor, PluginProcessor::pModuleOrderBtn, 1.0f);
+        settle (800);
+        ok = shoot (editor, folder, "editor-order-on") && ok;
+        setParameter (processor, PluginProcessor::pModuleOrderBtn, 0.0f);
+        settle (300);
+
+        editor.removeFromDesktop();
+    }
+
+    return ok ? 0 : 1;
+}
