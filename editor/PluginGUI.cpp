@@ -1,0 +1,491 @@
+#include "PluginGUI.h"
+
+#include "processor/PluginProcessor.h"
+#include "resources/Resources.h"
+
+namespace
+{
+using PanelSupport::centralHit;
+using PanelSupport::circleHit;
+using PanelSupport::trackHit;
+
+constexpr int hostPulseTimer = 0; // tells the host about changed non-parameter state
+constexpr int controlsTimer = 4;  // dimming, mono handling, control disabling
+
+constexpr float dimmedAlpha = 0.45f;
+constexpr float disabledAlpha = 0.5f;
+constexpr float dimThreshold = 0.75f;
+
+const juce::String monoPrefix { "This is a mono track. Please Insert K480 to on a stereo track to use " };
+
+/** Exactly Alt and Cmd among Ctrl, Alt and Cmd; Shift does not matter. Where Cmd is Ctrl (all
+    but macOS), that is Ctrl and Alt. */
+bool isDisablingGesture (const juce::ModifierKeys& keys)
+{
+    const int relevant = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
+    return (keys.getRawFlags() & relevant) == (juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
+}
+
+bool isPartOf (const juce::Component* clicked, const juce::Component& control)
+{
+    return clicked != nullptr && (clicked == &control || control.isParentOf (clicked));
+}
+} // namespace
+
+const juce::String PluginGUI::monoOffsetMessage = monoPrefix + "\"Right Channel Delay Offet\"";
+const juce::String PluginGUI::monoPingPongMessage = monoPrefix + "\"Ping Pong\"";
+
+PluginGUI::PluginGUI (PluginProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      delayPanel (p),
+      reverbPanel (p),
+      bypassButton (PluginProcessor::pBypassBtn),
+      polarityButton (PluginProcessor::pPhaseBtn),
+      osButton (PluginProcessor::pOsButton),
+      duckingMeter ((ExtraComponent::ComponentTypes) 2, [this] {
+          return juce::jmin (1.0f, juce::jmax (0.0f, (float) processor.getAmountOfDucking()) / 30.0f);
+      }),
+      outMeter ((ExtraComponent::ComponentTypes) 1, [this] {
+          return (float) ((outSlider.getValue() + 12.0) / 24.0);
+      }),
+      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+          return (float) (satSlider.getValue() / 10.0);
+      }),
+      animationStrip ((ExtraComponent::ComponentTypes) 3, [] {
+          return 0.0f;
+      }),
+      ioMeter ([this] {
+          const auto left = (float) processor.inputRmsLevelL.getCurrentValue();
+          return processor.getTotalNumInputChannels() >= 2 ? (left + (float) processor.inputRmsLevelR.getCurrentValue()) / 2.0f : left;
+      },
+               [this] {
+                   const auto left = (float) processor.inputPeakLevelL.getCurrentValue();
+                   return PanelSupport::mainInputChannels (processor) >= 2 ? (left + (float) processor.inputPeakLevelR.getCurrentValue()) / 2.0f : left;
+               },
+               [this] {
+                   const auto left = (float) processor.outputRmsLevelL.getCurrentValue();
+                   return processor.getTotalNumInputChannels() >= 2 ? (left + (float) processor.outputRmsLevelR.getCurrentValue()) / 2.0f : left;
+               },
+               [this] {
+                   const auto left = (float) processor.outputPeakLevelL.getCurrentValue();
+                   return PanelSupport::mainInputChannels (processor) >= 2 ? (left + (float) processor.outputPeakLevelR.getCurrentValue()) / 2.0f : left;
+               })
+{
+    resetButton.setName (PluginProcessor::pResetBtn);
+    outSlider.setName (PluginProcessor::pK486_outputSldr);
+    // Control disabling passes this name to the processor as the parameter ID.
+    satSlider.setName (PluginProcessor::pK486_inputSatSldr);
+    mixSlider.setName (PluginProcessor::pK486_mixSldr);
+
+    auto& state = processor.apvts;
+    infoDumpAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pInfoDump, infoDumpButton);
+    polarityAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pPhaseBtn, polarityButton);
+    bypassAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pBypassBtn, bypassButton);
+    osAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pOsButton, osButton);
+    noiseButtonAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pK482_BBDNoiseBtn, noiseButton);
+    noiseSliderAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDNoiseSldr, noiseSlider);
+    duckingThresholdAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingThresholdSldr, duckingThresholdSlider);
+    duckingReleaseAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingReleaseSldr, duckingReleaseSlider);
+    duckingAttackAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingAttackSldr, duckingAttackSlider);
+    duckingKneeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingKneeSldr, duckingKneeSlider);
+    duckingRatioAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingRatioSldr, duckingRatioSlider);
+    duckingModeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingModeSldr, duckingModeSlider);
+    moduleOrderAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pModuleOrderBtn, moduleOrderButton);
+    processingTypeAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pParalelBtn, processingTypeButton);
+    mixTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pMixTypeSldr, mixTypeSlider);
+    outAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_outputSldr, outSlider);
+    satAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_inputSatSldr, satSlider);
+    mixAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_mixSldr, mixSlider);
+    mainOutAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pMainOutSldr, mainOutSlider);
+    resetAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pResetBtn, resetButton);
+    bbdTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDTypeSldr, bbdTypeSlider);
+
+    bbdIndicatorStrip = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_10, BinaryData::temp_binary_data_10Size);
+    revIndicatorStrip = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_9, BinaryData::temp_binary_data_9Size);
+    const int half = bbdIndicatorStrip.getHeight() / 2;
+    for (auto [strip, frames] : { std::pair { &bbdIndicatorStrip, &bbdIndicatorFrames }, std::pair { &revIndicatorStrip, &revIndicatorFrames } })
+    {
+        frames->add (strip->getClippedImage ({ 0, 0, strip->getWidth(), half }));
+        frames->add (strip->getClippedImage ({ 0, half, strip->getWidth(), half }));
+    }
+
+    auto addSwitch = [this] (juce::Button& button, juce::LookAndFeel& laf) {
+        button.setClickingTogglesState (true);
+        button.setLookAndFeel (&laf);
+        button.addListener (this);
+        addAndMakeVisible (button);
+    };
+    auto addKnob = [this] (MSlider& knob, LAFs::SliderLAF& laf, bool valueText) {
+        if (valueText)
+            laf.drawValueText = 1;
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setLookAndFeel (&laf);
+        knob.addListener (this);
+        addAndMakeVisible (knob);
+    };
+
+    addAndMakeVisible (delayPanel);
+    addAndMakeVisible (reverbPanel);
+
+    addSwitch (bypassButton, bypassLAF);
+    buttonClicked (&bypassButton);
+    addSwitch (polarityButton, polarityLAF);
+    addSwitch (osButton, osLAF);
+
+    // The attachment set the toggle before the panel listened: bring the background in line.
+    addSwitch (moduleOrderButton, moduleOrderLAF);
+    buttonClicked (&moduleOrderButton);
+
+    addKnob (mixTypeSlider, mixTypeLAF, true);
+    addSwitch (processingTypeButton, processingTypeLAF);
+    addSwitch (abButton, abLAF);
+    addSwitch (abCopyButton, abCopyLAF);
+    if (processor.abSide != 0)
+        abButton.setToggleState (true, juce::dontSendNotification);
+    abCopyLAF.changeImageOfLAF ((LAFs::ButtonLAF::ButtonTypes) processor.abSide, processor.abSide);
+
+    addSwitch (noiseButton, noiseButtonLAF);
+    addKnob (noiseSlider, noiseSliderLAF, true);
+    addKnob (mainOutSlider, mainOutLAF, true);
+    circleHit (duckingThresholdSlider, 1.0f, 0.816f, 1.0f);
+    addKnob (duckingThresholdSlider, duckingThresholdLAF, false);
+    addAndMakeVisible (duckingMeter);
+
+    trackHit (duckingReleaseSlider, 0.0f);
+    addKnob (duckingReleaseSlider, duckingReleaseLAF, false);
+
+    for (int i = 0; i < Globals::DuckingPos.size(); ++i)
+        duckingPosBox.addItem (Globals::DuckingPos[i], i + 1);
+    duckingPosBox.addListener (this);
+    duckingPosBox.onChange = [] {
+    };
+    addAndMakeVisible (duckingPosBox);
+    duckingPosAttachment = std::make_unique<MComboBoxAttachment> (state, PluginProcessor::pDuckingPosBox, duckingPosBox);
+
+    trackHit (duckingRatioSlider, 1.0f);
+    addKnob (duckingRatioSlider, duckingRatioLAF, false);
+    addKnob (duckingModeSlider, duckingModeLAF, false);
+    addAndMakeVisible (animationStrip);
+
+    centralHit (resetButton.relHitRect);
+    addSwitch (resetButton, resetLAF);
+    circleHit (outSlider, 1.0f, 0.816f, 1.0f);
+    addKnob (outSlider, outLAF, false);
+    addAndMakeVisible (outMeter);
+    circleHit (satSlider, 1.0f, 0.816f, 1.0f);
+    addKnob (satSlider, satLAF, false);
+    addAndMakeVisible (satMeter);
+    circleHit (mixSlider, 1.0f, 0.816f, 1.0f);
+    addKnob (mixSlider, mixLAF, false);
+    addKnob (bbdTypeSlider, bbdTypeLAF, false);
+    addAndMakeVisible (ioMeter);
+
+    addSwitch (ioMeterModeButton, ioMeterModeLAF);
+    const int meterMode = (int) processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree);
+    ioMeterModeButton.setToggleState (meterMode != 0, juce::dontSendNotification);
+    ioMeter.mode = meterMode == 0 ? 1 : 0;
+
+    // Never placed, so no user reaches it; kept for its click behaviour.
+    addSwitch (windowSizeButton, windowSizeLAF);
+
+    // Hidden; its toggling is what tells the host that the state changed.
+    infoDumpButton.setClickingTogglesState (true);
+
+    addMouseListener (this, true);
+
+    startTimer (hostPulseTimer, 500);
+    startTimer (controlsTimer, 100);
+    timerCallback (controlsTimer);
+    timerCallback (hostPulseTimer);
+}
+
+PluginGUI::~PluginGUI()
+{
+    stopTimer (hostPulseTimer);
+    stopTimer (controlsTimer);
+}
+
+bool PluginGUI::isMonoTrack() const
+{
+    return ! (processor.getBusCount (true) > 0 && processor.getChannelCountOfBus (true, 0) > 1);
+}
+
+//==============================================================================
+void PluginGUI::resized()
+{
+    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    const bool reverbFirst = moduleOrderButton.getToggleState();
+
+    delayPanel.setBounds (frame.rect (reverbFirst ? 411.0f : 1.0f, 0, 410, 609));
+    reverbPanel.setBounds (frame.rect (reverbFirst ? 1.0f : 411.0f, 0, 410, 609));
+    PanelSupport::placeSwitch (frame, bypassButton, bypassLAF, 2.5f, 4, 30, 19);
+    PanelSupport::placeSwitch (frame, polarityButton, polarityLAF, 35, 4, 29, 19);
+    PanelSupport::placeSwitch (frame, osButton, osLAF, 66, 4, 30, 19);
+    PanelSupport::placeSwitch (frame, noiseButton, noiseButtonLAF, 112, 4, 31.5f, 19);
+    PanelSupport::placeKnob (frame, noiseSlider, noiseSliderLAF, 145, 4, 58, 19);
+    PanelSupport::placeKnob (frame, bbdTypeSlider, bbdTypeLAF, 207, 4, 63, 19);
+    PanelSupport::placeSwitch (frame, moduleOrderButton, moduleOrderLAF, 727, 4, 63, 19);
+    PanelSupport::placeSwitch (frame, processingTypeButton, processingTypeLAF, 792, 4, 31, 19);
+    PanelSupport::placeSwitch (frame, abButton, abLAF, 625, 4, 48, 19);
+    PanelSupport::placeSwitch (frame, abCopyButton, abCopyLAF, 675, 4, 32, 19);
+    PanelSupport::placeKnob (frame, mixTypeSlider, mixTypeLAF, 833.5f, 4, 63, 19);
+    PanelSupport::placeKnob (frame, mainOutSlider, mainOutLAF, 900.5f, 4, 58, 19);
+
+    const int items = duckingPosBox.items.size();
+    duckingPosBox.setBounds (frame.x (950), frame.y (227.5f), frame.x (50),
+                             (int) ((float) (items * 37 + 37) * 0.5f * (float) getHeight() / referenceHeight));
+
+    PanelSupport::placeKnob (frame, duckingModeSlider, duckingModeLAF, 829, 225, 133.5f, 25.5f);
+    PanelSupport::placeKnob (frame, duckingRatioSlider, duckingRatioLAF, 822, 250, 57, 130);
+    PanelSupport::placeKnob (frame, duckingThresholdSlider, duckingThresholdLAF, 871.5f, 264.5f, 75.5f, 92.5f);
+    duckingMeter.setBounds (frame.rect (847, 239.5f, 125.5f, 119));
+    PanelSupport::placeKnob (frame, duckingReleaseSlider, duckingReleaseLAF, 939.5f, 250, 57, 130);
+    PanelSupport::placeSwitch (frame, resetButton, resetLAF, 827.5f, 175, 45, 45);
+    outMeter.setBounds (frame.rect (909, 465.5f, 88.5f, 84));
+    PanelSupport::placeKnob (frame, satSlider, satLAF, 836.5f, 477.5f, 58, 80);
+    satMeter.setBounds (frame.rect (821, 465.5f, 88.5f, 84));
+    PanelSupport::placeKnob (frame, outSlider, outLAF, 924.5f, 477.5f, 58, 80);
+    PanelSupport::placeKnob (frame, mixSlider, mixLAF, 879.5f, 383.5f, 58, 80);
+    ioMeter.setBounds (frame.rect (835, 577.5f, 150, 17.5f));
+    PanelSupport::placeSwitch (frame, ioMeterModeButton, ioMeterModeLAF, 845.5f, 561, 135, 32.5f);
+    animationStrip.setBounds (frame.rect (817, 26, 184, 195.5f));
+}
+
+void PluginGUI::paint (juce::Graphics& g)
+{
+    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    const bool reverbFirst = moduleOrderButton.getToggleState();
+
+    bbdIndicatorArea = frame.rectF (reverbFirst ? 696.0f : 287.5f, 563.5f, 15, 13);
+    revIndicatorArea = frame.rectF (reverbFirst ? 287.5f : 696.0f, 563.5f, 15, 13);
+
+    const auto [bbdFrame, revFrame] = chainIndicatorFrames();
+    if (bbdFrame < bbdIndicatorFrames.size() && bbdIndicatorFrames[bbdFrame].isValid())
+        g.drawImage (bbdIndicatorFrames[bbdFrame], bbdIndicatorArea);
+    if (revFrame < revIndicatorFrames.size() && revIndicatorFrames[revFrame].isValid())
+        g.drawImage (revIndicatorFrames[revFrame], revIndicatorArea);
+}
+
+std::pair<int, int> PluginGUI::chainIndicatorFrames() const
+{
+    if (delayPanel.powerButton.getToggleState() && reverbPanel.powerButton.getToggleState()
+        && ! processingTypeButton.getToggleState())
+        return moduleOrderButton.getToggleState() ? std::make_pair (1, 0) : std::make_pair (0, 1);
+
+    return { 0, 0 };
+}
+
+//==============================================================================
+void PluginGUI::buttonClicked (juce::Button* button)
+{
+    if (button == &abButton)
+        switchAB();
+    else if (button == &abCopyButton)
+    {
+        // Fills the side that is not shown; the auto-reset's switch-off does nothing.
+        if (abCopyButton.getToggleState())
+            processor.getStateInformation (abButton.getToggleState() ? processor.abSlotA : processor.abSlotB);
+    }
+    else if (button == &moduleOrderButton)
+        applyModuleOrder();
+    else if (button == &ioMeterModeButton)
+    {
+        const bool current = ioMeterModeButton.getToggleState();
+        ioMeter.mode = current ? 0 : 1;
+        processor.setEXTRAState (current, Globals::pIOMeterMode, Globals::pEXTRATree);
+        processor.extraStateChanged = true;
+    }
+    else if (button == &windowSizeButton)
+    {
+        saveCurrentPluginWindowSize();
+        processor.extraStateChanged = true;
+        processor.redDotPending = true;
+    }
+}
+
+void PluginGUI::applyModuleOrder()
+{
+    backgroundImage = moduleOrderButton.getToggleState()
+        ? juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size)
+        : juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
+
+    if (getWidth() != 0)
+    {
+        resized();
+        repaint();
+    }
+}
+
+void PluginGUI::switchAB()
+{
+    const bool sideB = abButton.getToggleState();
+    abCopyLAF.changeImageOfLAF ((LAFs::ButtonLAF::ButtonTypes) (sideB ? 1 : 0), sideB ? 1 : 0);
+
+    // An empty slot is no state: the reader ignores it and the current sound stays.
+    auto& store = sideB ? processor.abSlotA : processor.abSlotB;
+    auto& apply = sideB ? processor.abSlotB : processor.abSlotA;
+    processor.abSide = sideB ? 1 : 0;
+    processor.getStateInformation (store);
+    processor.setStateInformation (apply.getData(), (int) apply.getSize());
+
+    abCopyButton.repaint();
+    abCopyLAF.repaint();
+}
+
+void PluginGUI::saveCurrentPluginWindowSize()
+{
+    processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
+    processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
+    processor.extraStateChanged = true;
+}
+
+//==============================================================================
+void PluginGUI::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isMonoTrack())
+        return;
+
+    if (isPartOf (e.originalComponent, delayPanel.offsetRSlider))
+        toast.print (monoOffsetMessage, this);
+    else if (isPartOf (e.originalComponent, delayPanel.ppTypeSlider))
+        toast.print (monoPingPongMessage, this);
+}
+
+juce::Array<juce::Component*> PluginGUI::disableableControls() const
+{
+    auto& d = const_cast<K482GUI&> (delayPanel);
+    auto& r = const_cast<K485GUI&> (reverbPanel);
+    return { &d.offsetLSlider, &d.offsetRSlider, &d.textureSlider, &d.modDepthSlider, &d.satSlider,
+             &d.bwSlider, &d.lpfSlider, &d.hpfSlider,
+             &r.preDelaySlider, &r.dampingSlider, &r.satSlider, &r.bwSlider, &r.lpfSlider, &r.hpfSlider,
+             const_cast<MSlider*> (&satSlider) };
+}
+
+void PluginGUI::disableParam (juce::Component& a, juce::Component& b)
+{
+    if (! isDisablingGesture (pointer.modifiers()))
+        return;
+    if (! pointer.isOverOrDragging (a) && ! pointer.isOverOrDragging (b))
+        return;
+    if (! processor.getParam (a.getName()) && ! processor.getParam (b.getName()))
+        return;
+
+    processor.setParam (a.getName(), 0);
+    processor.setParam (b.getName(), 0);
+
+    for (auto* c : { &a, &b })
+    {
+        PanelSupport::setAlphaIfChanged (*c, disabledAlpha);
+        c->setEnabled (false);
+        c->repaint();
+    }
+}
+
+void PluginGUI::enableParam (juce::Component& a, juce::Component& b)
+{
+    const auto keys = pointer.modifiers();
+    if (keys.isAltDown() || keys.isCommandDown())
+        return;
+    if (processor.getParam (a.getName()) && processor.getParam (b.getName()))
+        return;
+
+    processor.setParam (a.getName(), 1);
+    processor.setParam (b.getName(), 1);
+
+    for (auto* c : { &a, &b })
+    {
+        PanelSupport::setAlphaIfChanged (*c, 1.0f);
+        c->setEnabled (true);
+        c->repaint();
+    }
+}
+
+void PluginGUI::dimDelayControls()
+{
+    if (delayPanel.powerButton.getToggleState())
+    {
+        if (bbdTypeSlider.getAlpha() < dimThreshold)
+            bbdTypeSlider.setAlpha (1.0f);
+        if (noiseButton.getAlpha() < dimThreshold)
+            noiseButton.setAlpha (1.0f);
+
+        if (noiseButton.getToggleState())
+        {
+            if (noiseSlider.getAlpha() < dimThreshold)
+                noiseSlider.setAlpha (1.0f);
+        }
+        else if (noiseSlider.getAlpha() > dimThreshold)
+        {
+            noiseSlider.setAlpha (dimmedAlpha);
+        }
+        return;
+    }
+
+    if (bbdTypeSlider.getAlpha() > dimThreshold)
+        bbdTypeSlider.setAlpha (dimmedAlpha);
+    if (noiseButton.getAlpha() > dimThreshold)
+    {
+        noiseButton.setAlpha (dimmedAlpha);
+        noiseSlider.setAlpha (dimmedAlpha);
+    }
+}
+
+void PluginGUI::followTrackChannels()
+{
+    const bool mono = isMonoTrack();
+    auto& offsetR = delayPanel.offsetRSlider;
+    auto& pingPong = delayPanel.ppTypeSlider;
+
+    auto stereoOnly = [mono, this] (juce::Component& control, bool mayReturn) {
+        if (mono && control.getAlpha() > dimThreshold)
+        {
+            control.setAlpha (dimmedAlpha);
+            control.setEnabled (false);
+            control.repaint();
+            return true;
+        }
+        if (! mono && control.getAlpha() < dimThreshold && mayReturn)
+        {
+            control.setAlpha (1.0f);
+            control.setEnabled (true);
+            control.repaint();
+            return true;
+        }
+        return false;
+    };
+
+    // A knob that Alt and Cmd switched off stays off until they are released.
+    stereoOnly (offsetR, processor.getParam (offsetR.getName()));
+
+    if (stereoOnly (pingPong, true))
+    {
+        delayPanel.ppTypeLAF.needsBinding = true;
+        repaint();
+    }
+}
+
+void PluginGUI::timerCallback (int timerID)
+{
+    if (timerID == hostPulseTimer)
+    {
+        if (processor.extraStateChanged.exchange (false))
+            infoDumpButton.triggerClick();
+        return;
+    }
+
+    if (timerID != controlsTimer)
+        return;
+
+    dimDelayControls();
+    followTrackChannels();
+
+    const auto controls = disableableControls();
+    for (auto* c : controls)
+        disableParam (*c, *c);
+    for (auto* c : controls)
+        enableParam (*c, *c);
+
+    for (const auto& area : { bbdIndicatorArea, revIndicatorArea })
+        repaint ((int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight());
+}

@@ -1,0 +1,351 @@
+#include "PanelTestSupport.h"
+
+#include "editor/PluginGUI.h"
+#include "resources/Resources.h"
+
+using namespace paneltest;
+
+namespace
+{
+const juce::ModifierKeys disablingKeys { juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier };
+
+float alphaLevel (const juce::Component& c) { return c.getAlpha(); }
+} // namespace
+
+TEST (MainPanel, LayoutAtReferenceAndDoubleSize)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+
+    struct Row
+    {
+        const char* name;
+        juce::Component* control;
+        juce::Rectangle<int> at1x, at2x;
+    };
+    const Row rows[] = {
+        { "delay panel", &gui.delayPanel, { 1, 0, 410, 609 }, { 2, 0, 820, 1218 } },
+        { "reverb panel", &gui.reverbPanel, { 411, 0, 410, 609 }, { 822, 0, 820, 1218 } },
+        { "bypass", &gui.bypassButton, { 2, 4, 30, 19 }, { 5, 8, 60, 38 } },
+        { "noise switch", &gui.noiseButton, { 112, 4, 31, 19 }, { 224, 8, 63, 38 } },
+        { "mix type", &gui.mixTypeSlider, { 833, 4, 63, 19 }, { 1667, 8, 126, 38 } },
+        { "ducking position box", &gui.duckingPosBox, { 950, 227, 50, 92 }, { 1900, 455, 100, 185 } },
+        { "ducking threshold", &gui.duckingThresholdSlider, { 871, 264, 75, 92 }, { 1743, 529, 151, 185 } },
+        { "reset", &gui.resetButton, { 827, 175, 45, 45 }, { 1655, 350, 90, 90 } },
+        { "sat", &gui.satSlider, { 836, 477, 58, 80 }, { 1673, 955, 116, 160 } },
+        { "io meter", &gui.ioMeter, { 835, 577, 150, 17 }, { 1670, 1155, 300, 35 } },
+        { "meter mode switch", &gui.ioMeterModeButton, { 845, 561, 135, 32 }, { 1691, 1122, 270, 65 } },
+        { "animation", &gui.animationStrip, { 817, 26, 184, 195 }, { 1634, 52, 368, 391 } },
+        { "window size button stays unplaced", &gui.windowSizeButton, {}, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        gui.setSize (1001, 609);
+        EXPECT_EQ (row.control->getBounds(), row.at1x) << row.name;
+        gui.setSize (2002, 1218);
+        EXPECT_EQ (row.control->getBounds(), row.at2x) << row.name;
+    }
+
+    EXPECT_EQ (gui.duckingThresholdSlider.getMouseDragSensitivity(), 240); // 185 x 1.3
+    EXPECT_EQ (gui.duckingRatioSlider.getMouseDragSensitivity(), 208);     // 260 x 0.8
+    EXPECT_EQ (gui.infoDumpButton.getParentComponent(), nullptr);
+    EXPECT_EQ (gui.satSlider.getName(), PluginProcessor::pK486_inputSatSldr);
+}
+
+TEST (MainPanel, ModuleOrderSwapsPanelsBackgroundAndIndicators)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    gui.setSize (1001, 609);
+
+    auto paintOnce = [&] {
+        juce::Image image (juce::Image::ARGB, gui.getWidth(), gui.getHeight(), true);
+        juce::Graphics g (image);
+        gui.paint (g);
+    };
+    const auto orderOff = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
+    const auto orderOn = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size);
+
+    paintOnce();
+    EXPECT_TRUE (gui.backgroundImage == orderOff);
+    EXPECT_FLOAT_EQ (gui.bbdIndicatorArea.getX(), 287.5f);
+    EXPECT_FLOAT_EQ (gui.revIndicatorArea.getX(), 696.0f);
+    EXPECT_EQ (gui.chainIndicatorFrames(), std::make_pair (0, 1)); // the reverb runs second
+
+    setPlain (processor, PluginProcessor::pModuleOrderBtn, 1.0f);
+    paintOnce();
+    EXPECT_TRUE (gui.backgroundImage == orderOn);
+    EXPECT_EQ (gui.delayPanel.getX(), 411);
+    EXPECT_EQ (gui.reverbPanel.getX(), 1);
+    EXPECT_FLOAT_EQ (gui.bbdIndicatorArea.getX(), 696.0f);
+    EXPECT_FLOAT_EQ (gui.revIndicatorArea.getX(), 287.5f);
+    EXPECT_EQ (gui.chainIndicatorFrames(), std::make_pair (1, 0));
+
+    setPlain (processor, PluginProcessor::pParalelBtn, 1.0f);
+    EXPECT_EQ (gui.chainIndicatorFrames(), std::make_pair (0, 0));
+    setPlain (processor, PluginProcessor::pParalelBtn, 0.0f);
+    setPlain (processor, PluginProcessor::pK485_powerBtn, 0.0f);
+    EXPECT_EQ (gui.chainIndicatorFrames(), std::make_pair (0, 0));
+
+    // A stored order is shown when the panel opens.
+    PluginGUI reopened (processor);
+    EXPECT_TRUE (reopened.backgroundImage == orderOn);
+}
+
+TEST (MainPanel, ABSwitchKeepsTwoStates)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    processor.setEXTRAState ("A preset", Globals::pPresetName, Globals::pEXTRATree);
+    processor.setEXTRAState (1200, Globals::pWindowWidth, Globals::pEXTRATree);
+    setPlain (processor, PluginProcessor::pK482_mixSldr, 30.0f);
+
+    // First switch: side A takes the current state; the empty side B applies nothing.
+    gui.abButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (processor.abSide, 1);
+    EXPECT_GT (processor.abSlotA.getSize(), 0u);
+    EXPECT_EQ (processor.abSlotB.getSize(), 0u);
+    EXPECT_FLOAT_EQ (plain (processor, PluginProcessor::pK482_mixSldr), 30.0f);
+
+    // Side B gets its own sound and EXTRA entries.
+    setPlain (processor, PluginProcessor::pK482_mixSldr, 70.0f);
+    processor.setEXTRAState ("B preset", Globals::pPresetName, Globals::pEXTRATree);
+    processor.setEXTRAState (1400, Globals::pWindowWidth, Globals::pEXTRATree);
+
+    gui.abButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (processor.abSide, 0);
+    EXPECT_GT (processor.abSlotB.getSize(), 0u);
+    EXPECT_FLOAT_EQ (plain (processor, PluginProcessor::pK482_mixSldr), 30.0f);
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "A preset");
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1200);
+
+    gui.abButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain (processor, PluginProcessor::pK482_mixSldr), 70.0f);
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "B preset");
+
+    // A reopened panel shows the side in the processor.
+    PluginGUI reopened (processor);
+    EXPECT_TRUE (reopened.abButton.getToggleState());
+}
+
+TEST (MainPanel, ABCopyFillsTheHiddenSide)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    setPlain (processor, PluginProcessor::pK482_mixSldr, 25.0f);
+
+    gui.abCopyButton.setToggleState (true, juce::sendNotificationSync); // side A shown
+    EXPECT_GT (processor.abSlotB.getSize(), 0u);
+    EXPECT_EQ (processor.abSlotA.getSize(), 0u);
+
+    // The auto-reset's switch-off copies nothing.
+    processor.abSlotB.reset();
+    gui.abCopyButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (processor.abSlotB.getSize(), 0u);
+
+    gui.abButton.setToggleState (true, juce::sendNotificationSync);
+    processor.abSlotA.reset();
+    gui.abCopyButton.setToggleState (true, juce::sendNotificationSync); // side B shown
+    EXPECT_GT (processor.abSlotA.getSize(), 0u);
+
+    // Switching back to A now applies the copy.
+    setPlain (processor, PluginProcessor::pK482_mixSldr, 90.0f);
+    gui.abButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plain (processor, PluginProcessor::pK482_mixSldr), 25.0f);
+}
+
+TEST (MainPanel, DelayPowerDimsTheDelayControlsOfTheTopStrip)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    const float dimmed = 115.0f / 255.0f;
+
+    setPlain (processor, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
+    setPlain (processor, PluginProcessor::pK482_powerBtn, 0.0f);
+    gui.timerCallback (4);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.bbdTypeSlider), dimmed);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.noiseButton), dimmed);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.noiseSlider), dimmed);
+
+    // Back on: the noise knob returns only with its switch on.
+    setPlain (processor, PluginProcessor::pK482_BBDNoiseBtn, 0.0f);
+    setPlain (processor, PluginProcessor::pK482_powerBtn, 1.0f);
+    gui.timerCallback (4);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.bbdTypeSlider), 1.0f);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.noiseButton), 1.0f);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.noiseSlider), dimmed);
+
+    setPlain (processor, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
+    gui.timerCallback (4);
+    EXPECT_FLOAT_EQ (alphaLevel (gui.noiseSlider), 1.0f);
+}
+
+TEST (MainPanel, MonoTrackDimsStereoControlsAndToastsOnClick)
+{
+    PluginProcessor processor;
+    makeMono (processor);
+    PluginGUI gui (processor);
+    gui.setSize (1001, 609);
+    auto& offsetR = gui.delayPanel.offsetRSlider;
+    auto& pingPong = gui.delayPanel.ppTypeSlider;
+
+    EXPECT_TRUE (gui.isMonoTrack());
+    for (auto* c : { (juce::Component*) &offsetR, (juce::Component*) &pingPong })
+    {
+        EXPECT_FLOAT_EQ (c->getAlpha(), 115.0f / 255.0f);
+        EXPECT_FALSE (c->isEnabled());
+    }
+
+    gui.mouseDown (pressOn (pingPong));
+    EXPECT_TRUE (gui.toast.showing);
+    EXPECT_EQ (gui.toast.text, "This is a mono track. Please Insert K480 to on a stereo track to use \"Ping Pong\"");
+    EXPECT_EQ (gui.toast.getParentComponent(), &gui);
+    gui.mouseDown (pressOn (offsetR));
+    EXPECT_EQ (gui.toast.text, "This is a mono track. Please Insert K480 to on a stereo track to use \"Right Channel Delay Offet\"");
+    EXPECT_EQ (PluginGUI::monoOffsetMessage.length(), 96);
+    EXPECT_EQ (PluginGUI::monoPingPongMessage.length(), 80);
+
+    // Both readouts show the left channel.
+    processor.inputRmsLevelL.setCurrentAndTargetValue (-20.0);
+    processor.inputRmsLevelR.setCurrentAndTargetValue (-40.0);
+    EXPECT_FLOAT_EQ (gui.ioMeter.inputRmsSource(), -20.0f);
+}
+
+TEST (MainPanel, StereoTrackRestoresStereoControlsAndShowsNoToast)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    auto& offsetR = gui.delayPanel.offsetRSlider;
+
+    offsetR.setAlpha (0.45f);
+    offsetR.setEnabled (false);
+    gui.timerCallback (4);
+    EXPECT_FLOAT_EQ (offsetR.getAlpha(), 1.0f);
+    EXPECT_TRUE (offsetR.isEnabled());
+
+    gui.mouseDown (pressOn (offsetR));
+    EXPECT_FALSE (gui.toast.showing);
+
+    processor.inputRmsLevelL.setCurrentAndTargetValue (-20.0);
+    processor.inputRmsLevelR.setCurrentAndTargetValue (-40.0);
+    EXPECT_FLOAT_EQ (gui.ioMeter.inputRmsSource(), -30.0f);
+}
+
+TEST (MainPanel, AltCmdDisablesTheControlUnderThePointerUntilReleased)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    auto& offsetL = gui.delayPanel.offsetLSlider;
+    auto& offsetR = gui.delayPanel.offsetRSlider;
+    const auto offId = PluginProcessor::pK482_offsetLSldr;
+
+    struct Step
+    {
+        const char* what;
+        juce::ModifierKeys keys;
+        bool pointerOnOffsetL;
+        bool disabledAfter;
+    };
+    const Step steps[] = {
+        { "keys without the pointer on it", disablingKeys, false, false },
+        { "the pointer without the keys", {}, true, false },
+        { "Alt alone", juce::ModifierKeys::altModifier, true, false },
+        { "keys and pointer", disablingKeys, true, true },
+        { "Shift does not matter", disablingKeys.withFlags (juce::ModifierKeys::shiftModifier), false, true },
+        { "one key still held freezes", juce::ModifierKeys::altModifier, false, true },
+        { "released", {}, false, false },
+        { "with Shift held too", disablingKeys.withFlags (juce::ModifierKeys::shiftModifier), true, true },
+        { "released again", juce::ModifierKeys::shiftModifier, true, false },
+    };
+
+    for (const auto& s : steps)
+    {
+        injectPointer (gui, s.keys, s.pointerOnOffsetL ? std::vector<const juce::Component*> { &offsetL } : std::vector<const juce::Component*> {});
+        gui.timerCallback (4);
+
+        EXPECT_EQ (processor.getParam (offId), ! s.disabledAfter) << s.what;
+        EXPECT_EQ (offsetL.isEnabled(), ! s.disabledAfter) << s.what;
+        EXPECT_FLOAT_EQ (offsetL.getAlpha(), s.disabledAfter ? 128.0f / 255.0f : 1.0f) << s.what;
+        EXPECT_TRUE (processor.getParam (PluginProcessor::pK482_offsetRSldr)) << s.what;
+        EXPECT_TRUE (offsetR.isEnabled()) << s.what;
+    }
+
+    // The main panel's own knob, by its name.
+    injectPointer (gui, disablingKeys, { &gui.satSlider });
+    gui.timerCallback (4);
+    EXPECT_FALSE (processor.getParam (PluginProcessor::pK486_inputSatSldr));
+    injectPointer (gui, {}, {});
+    gui.timerCallback (4);
+    EXPECT_TRUE (processor.getParam (PluginProcessor::pK486_inputSatSldr));
+}
+
+TEST (MainPanel, StereoControlDisabledByKeysStaysDisabledWhileHeld)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    auto& offsetR = gui.delayPanel.offsetRSlider;
+
+    injectPointer (gui, disablingKeys, { &offsetR });
+    gui.timerCallback (4);
+    injectPointer (gui, disablingKeys, {});
+    gui.timerCallback (4);
+
+    EXPECT_FALSE (processor.getParam (PluginProcessor::pK482_offsetRSldr));
+    EXPECT_FALSE (offsetR.isEnabled());
+    gui.mouseDown (pressOn (offsetR));
+    EXPECT_FALSE (gui.toast.showing);
+}
+
+TEST (MainPanel, MeterModeAndWindowSizeReachTheHostThroughInfoDump)
+{
+    PluginProcessor processor;
+    processor.setEXTRAState (1, Globals::pIOMeterMode, Globals::pEXTRATree);
+    PluginGUI gui (processor);
+    gui.setSize (1001, 609);
+    EXPECT_TRUE (gui.ioMeterModeButton.getToggleState());
+    EXPECT_EQ (gui.ioMeter.mode, 0);
+
+    const float before = plain (processor, PluginProcessor::pInfoDump);
+    gui.ioMeterModeButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (gui.ioMeter.mode, 1);
+    EXPECT_TRUE (processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree).isBool());
+    EXPECT_FALSE ((bool) processor.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree));
+
+    gui.timerCallback (0);
+    runMessageLoop();
+    EXPECT_NE (plain (processor, PluginProcessor::pInfoDump), before);
+    EXPECT_FALSE (processor.extraStateChanged.load());
+
+    // Nothing pending: no further pulse.
+    const float after = plain (processor, PluginProcessor::pInfoDump);
+    gui.timerCallback (0);
+    runMessageLoop();
+    EXPECT_EQ (plain (processor, PluginProcessor::pInfoDump), after);
+
+    gui.windowSizeButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1001);
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree), 609);
+    EXPECT_TRUE (processor.redDotPending.load());
+    EXPECT_TRUE (processor.extraStateChanged.load());
+}
+
+TEST (MainPanel, MissingMeterModeEntryStartsHeld)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    EXPECT_FALSE (gui.ioMeterModeButton.getToggleState());
+    EXPECT_EQ (gui.ioMeter.mode, 1);
+}
+
+TEST (MainPanel, OverlayMetersFollowTheirSources)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    setPlain (processor, PluginProcessor::pK486_outputSldr, 6.0f);
+    setPlain (processor, PluginProcessor::pK486_inputSatSldr, 5.0f);
+
+    EXPECT_FLOAT_EQ (gui.outMeter.valueFn(), 0.75f);
+    EXPECT_FLOAT_EQ (gui.satMeter.valueFn(), 0.5f);
+    EXPECT_FLOAT_EQ (gui.duckingMeter.valueFn(), 0.0f);
+}
