@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include "presets/MListBox.h"
+#include "presets/NoReplace.h"
+#include "presets/ProductPaths.h"
+
+namespace
+{
+void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// Runs the message loop until the settings file's delayed write has happened; generous, as a
+// loaded machine may run the timer late.
+void waitUntilWritten (PresetSettingsFile& settings)
+{
+    for (int i = 0; i < 500 && settings.needsToBeSaved(); ++i)
+        runFor (10);
+
+    EXPECT_FALSE (settings.needsToBeSaved());
+}
+
+// A model and its list, set up as the browser sets them up.
+struct PresetList
+{
+    explicit PresetList (PresetSettingsFile& settings, int rowHeight = 24)
+    {
+        list.setModel (&model);
+        model.ownerListBox = &list;
+        model.loadFavoritesFromSettings (&settings);
+        list.setMultipleSelectionEnabled (false);
+        list.setRowSelectedOnMouseDown (true);
+        list.setMouseMoveSelectsRows (false);
+        list.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xE6));
+        list.setRowHeight (rowHeight);
+        list.setBounds (0, 0, 300, 10 * rowHeight);
+        list.setVisible (true);
+        model.onRowClicked = [this] (const juce::File& f) {
+            clicked.add (f.getFileName());
+        };
+        model.onRowDoubleClicked = [this] (const juce::File& f) {
+            doubleClicked.add (f.getFileName());
+        };
+        model.onFavouriteToggled = [this] (const juce::File& f) {
+            toggled.add (f.getFileName());
+        };
+    }
+
+    ~PresetList() { list.setModel (nullptr); }
+
+    void show (const juce::File& folder)
+    {
+        model.setDirectory (folder);
+        list.updateContent();
+    }
+
+    juce::Component* componentOfRow (int row) const
+    {
+        for (auto* child : list.getViewport()->getViewedComponent()->getChildren())
+            if (list.getRowNumberOfComponent (child) == row)
+                return child;
+
+        return nullptr;
+    }
+
+    // A press and release at a point of a row, as the mouse would make them.
+    void click (int row, juce::Point<float> at, int clicks = 1)
+    {
+        auto* rowComponent = componentOfRow (row);
+        ASSERT_NE (rowComponent, nullptr);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure,
+                                  0.0f, 0.0f, 0.0f, 0.0f, rowComponent, rowComponent, now, at, now, clicks, false);
+        rowComponent->mouseDown (e);
+        rowComponent->mouseUp (e);
+
+        if (clicks == 2)
+            rowComponent->mouseDoubleClick (e);
+    }
+
+    juce::StringArray rows() const
+    {
+        juce::StringArray names;
+
+        for (const auto& f : model.files)
+            names.add (f.getFileName());
+
+        return names;
+    }
+
+    MListBoxModel model;
+    MListBox list { "File List" };
+    juce::StringArray clicked, doubleClicked, toggled;
+};
+
+class PresetListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { wipe(); }
+    void TearDown() override { wipe(); }
+
+    void wipe()
+    {
+        NoReplace::deleteEntry (ProductPaths::sharedDocumentsFolder().getChildFile ("Orvanta"));
+        NoReplace::deleteEntry (ProductPaths::settingsFile().getParentDirectory());
+    }
+
+    static juce::File preset (const juce::File& folder, const juce::String& name)
+    {
+        const auto f = folder.getChildFile (name);
+        f.getParentDirectory().createDirectory();
+        EXPECT_TRUE (f.replaceWithText ("preset"));
+        return f;
+    }
+
+    // Writes the settings file as another program might have left it.
+    static void storeRaw (const juce::String& favourites)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        auto* value = root.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "favoritePresets");
+        value->setAttribute ("val", favourites);
+        ProductPaths::settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (root.writeTo (ProductPaths::settingsFile()));
+    }
+
+    juce::String storedFavourites() const
+    {
+        const auto xml = juce::parseXML (ProductPaths::settingsFile());
+        auto* value = xml != nullptr ? xml->getChildByAttribute ("name", "favoritePresets") : nullptr;
+        return value != nullptr ? value->getStringAttribute ("val") : "<none>";
+    }
+
+    juce::File presets = ProductPaths::presetsFolder();
+};
+} // namespace
+
+TEST_F (PresetListTest, ListsPresetsOfAFolderDefaultFirstThenByName)
+{
+    for (const auto* name : { "b.K480Preset", "Default.K480Preset", "A.K480Preset", ".c.K480Preset", "notes.txt", "Default.txt",
+                              "Default.old.K480Preset", "Pad 2.K480Preset", "Pad 10.K480Preset", "x.k480preset" })
+        preset (presets, name);
+    presets.getChildFile ("Folder.K480Preset").createDirectory();
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.show (presets);
+
+    EXPECT_EQ (list.rows(), juce::StringArray ({ "Default.K480Preset", "A.K480Preset", "b.K480Preset", "Default.old.K480Preset", "Pad 10.K480Preset", "Pad 2.K480Preset", "x.k480preset" }));
+
+    list.show (presets.getChildFile ("missing"));
+    EXPECT_TRUE (list.model.files.isEmpty());
+    EXPECT_EQ (list.model.directory, presets.getChildFile ("missing"));
+}
+
+TEST_F (PresetListTest, SortSwapsEqualNamesAtEveryComparison)
+{
+    const juce::File a ("/a/Lead.K480Preset"), b ("/b/lead.K480Preset"), c ("/c/LEAD.K480Preset"), pad ("/d/Pad.K480Preset");
+
+    EXPECT_EQ (MListBoxModel::sortThePresetsAlphabetically ({ a, b }), juce::Array<juce::File> ({ b, a }));
+    EXPECT_EQ (MListBoxModel::sortThePresetsAlphabetically ({ a, b, c }), juce::Array<juce::File> ({ c, a, b }));
+    EXPECT_EQ (MListBoxModel::sortThePresetsAlphabetically ({ pad, a }), juce::Array<juce::File> ({ a, pad }));
+    EXPECT_EQ (MListBoxModel::sortThePresetsAlphabetically ({ pad }), juce::Array<juce::File> ({ pad }));
+}
+
+TEST_F (PresetListTest, FavouritesViewShowsExistingPresetsOnlyAndKeepsTheRest)
+{
+    const auto one = preset (presets.getChildFile ("One"), "Lead.K480Preset");
+    const auto two = preset (presets.getChildFile ("Two"), "Lead.K480Preset");
+    const auto def = preset (presets, "Default.K480Preset");
+    const auto zed = preset (presets, "Zed.K480Preset");
+    const auto gone = presets.getChildFile ("Gone.K480Preset");
+    presets.getChildFile ("Dir.K480Preset").createDirectory();
+
+    // CR LF, blank and whitespace-only lines, a repeat in another case, a relative path.
+    const auto stored = zed.getFullPathName() + "\r\n\r\n" + one.getFullPathName() + "\n   \n" + gone.getFullPathName() + "\r"
+        + presets.getChildFile ("Dir.K480Preset").getFullPathName() + "\n" + one.getFullPathName().toUpperCase() + "\n"
+        + "relative.K480Preset\n" + two.getFullPathName() + "\n" + def.getFullPathName() + "\n";
+    storeRaw (stored);
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    EXPECT_EQ (list.model.favourites.size(), 7);
+    list.show (presets.getChildFile ("One"));
+
+    list.model.setFavoritesMode (true);
+    EXPECT_TRUE (list.model.favouritesMode);
+    EXPECT_EQ (list.model.files, juce::Array<juce::File> ({ def, one, two, zed })); // equal names swap at every comparison
+    EXPECT_NE (list.componentOfRow (3), nullptr);                                   // the list was refreshed
+
+    list.model.setFavoritesMode (false);
+    EXPECT_EQ (list.model.files, juce::Array<juce::File> ({ one }));
+    EXPECT_EQ (list.model.favourites.size(), 7);
+}
+
+TEST_F (PresetListTest, StarClicksToggleFavouritesAndSaveThemAfterTheDelay)
+{
+    const auto a = preset (presets, "A.K480Preset");
+    const auto b = preset (presets, "B.K480Preset");
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.show (presets);
+
+    list.click (1, { 10.0f, 10.0f });
+    list.click (0, { 10.0f, 10.0f });
+    EXPECT_EQ (list.model.favourites, juce::StringArray (b.getFullPathName(), a.getFullPathName()));
+    EXPECT_EQ (list.toggled, juce::StringArray ("B.K480Preset", "A.K480Preset"));
+    EXPECT_TRUE (list.clicked.isEmpty());
+    EXPECT_EQ (list.list.getSelectedRow(), 0);
+    EXPECT_FALSE (ProductPaths::settingsFile().exists());
+
+    waitUntilWritten (settings);
+    EXPECT_EQ (ProductPaths::settingsFile(), juce::File ("~/Orvanta/K480 Quillmoor_Presets.settings"));
+    EXPECT_EQ (storedFavourites(), b.getFullPathName() + "\n" + a.getFullPathName());
+
+    list.click (1, { 10.0f, 10.0f });
+    waitUntilWritten (settings);
+    EXPECT_EQ (storedFavourites(), a.getFullPathName());
+    EXPECT_EQ (list.list.getSelectedRow(), 1);
+}
+
+TEST_F (PresetListTest, TwoBrowsersOnTheSameSettingsFileKeepEachOthersStars)
+{
+    const auto a = preset (presets, "A.K480Preset");
+    const auto b = preset (presets, "B.K480Preset");
+    const auto c = preset (presets, "C.K480Preset");
+
+    PresetSettingsFile firstSettings;
+    PresetList first (firstSettings);
+    first.show (presets);
+    auto secondSettings = std::make_unique<PresetSettingsFile>();
+    auto second = std::make_unique<PresetList> (*secondSettings);
+    second->show (presets);
+
+    // Both read the file before either wrote it.
+    first.model.setFavorite (a);
+    waitUntilWritten (firstSettings);
+    second->model.setFavorite (b);
+    waitUntilWritten (*secondSettings);
+    EXPECT_EQ (storedFavourites(), a.getFullPathName() + "\n" + b.getFullPathName());
+
+    first.model.clearFavorite (a);
+    first.model.setFavorite (c);
+    waitUntilWritten (firstSettings);
+    EXPECT_EQ (storedFavourites(), b.getFullPathName() + "\n" + c.getFullPathName());
+
+    // A change still pending when a browser closes is written, merged, on the way out.
+    second->model.setFavorite (a);
+    second.reset();
+    secondSettings.reset();
+    EXPECT_EQ (storedFavourites(), b.getFullPathName() + "\n" + c.getFullPathName() + "\n" + a.getFullPathName());
+}
+
+TEST_F (PresetListTest, ACorruptSettingsFileIsKeptUntilAStarChanges)
+{
+    const auto a = preset (presets, "A.K480Preset");
+    const auto file = ProductPaths::settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"favoritePresets\""));
+
+    {
+        PresetSettingsFile settings;
+        PresetList list (settings);
+        EXPECT_TRUE (list.model.favourites.isEmpty());
+        list.show (presets);
+        runFor (300);
+    }
+    EXPECT_EQ (file.loadFileAsString(), "<PROPERTIES><VALUE name=\"favoritePresets\"");
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.show (presets);
+    list.click (0, { 10.0f, 10.0f });
+    waitUntilWritten (settings);
+    EXPECT_EQ (storedFavourites(), a.getFullPathName());
+}
+
+TEST_F (PresetListTest, StarBoxAndNameFollowTheRowHeight)
+{
+    EXPECT_EQ (MListBoxModel::starBox (24), juce::Rectangle<int> (3, 3, 18, 18));
+    EXPECT_EQ (MListBoxModel::nameX (24), 27);
+    EXPECT_EQ (MListBoxModel::starBox (10), juce::Rectangle<int> (2, 2, 14, 14)); // overhangs the row
+    EXPECT_EQ (MListBoxModel::nameX (10), 22);
+
+    // Clicks on either side of the box's edges, on the second row of a scrolled list.
+    for (const int h : { 24, 10 })
+    {
+        SCOPED_TRACE (h);
+        wipe();
+
+        for (int i = 0; i < 30; ++i)
+            preset (presets, "P" + juce::String (i).paddedLeft ('0', 2) + ".K480Preset");
+
+        PresetSettingsFile settings;
+        PresetList list (settings, h);
+        list.show (presets);
+        list.list.getViewport()->setViewPosition (0, 3 * h);
+        const auto box = MListBoxModel::starBox (h).toFloat();
+
+        list.click (4, { box.getX() - 0.5f, box.getY() + 1.0f });
+        list.click (4, { box.getRight() - 0.5f, box.getBottom() - 0.5f });
+        list.click (4, { box.getRight(), box.getY() + 1.0f });
+        list.click (4, { box.getX(), box.getBottom() });
+
+        EXPECT_EQ (list.toggled, juce::StringArray ("P04.K480Preset"));
+        EXPECT_EQ (list.clicked, juce::StringArray ("P04.K480Preset", "P04.K480Preset", "P04.K480Preset"));
+    }
+}
+
+TEST_F (PresetListTest, DoubleClickAndKeys)
+{
+    preset (presets, "A.K480Preset");
+    preset (presets, "B.K480Preset");
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.show (presets);
+
+    list.click (1, { 100.0f, 10.0f }, 2);
+    EXPECT_EQ (list.doubleClicked, juce::StringArray ("B.K480Preset"));
+    EXPECT_EQ (list.list.getSelectedRow(), 1);
+
+    juce::StringArray keys;
+    list.list.onKeyPress = [&] (const juce::KeyPress& k) {
+        keys.add (k.getTextDescription());
+        return false;
+    };
+    EXPECT_TRUE (list.list.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (list.list.getSelectedRow(), 1); // the list's own arrow handling never runs
+    EXPECT_EQ (keys, juce::StringArray ("cursor up"));
+}
+
+TEST_F (PresetListTest, DragDescriptionNamesPresetsOnly)
+{
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    const juce::File a ("/p/A.K480Preset"), b ("/p/b.k480preset"), text ("/p/notes.txt");
+    list.model.files = { a, b, text };
+
+    juce::SparseSet<int> rows;
+    rows.addRange ({ 0, 2 });
+    rows.addRange ({ 7, 8 }); // past the end: skipped
+    const auto description = list.model.getDragSourceDescription (rows);
+    ASSERT_TRUE (description.getDynamicObject() != nullptr);
+    EXPECT_EQ (description["kind"].toString(), "files");
+    ASSERT_TRUE (description["paths"].isArray());
+    EXPECT_EQ (*description["paths"].getArray(), juce::Array<juce::var> ({ a.getFullPathName(), b.getFullPathName() }));
+
+    rows.addRange ({ 2, 3 });
+    EXPECT_TRUE (list.model.getDragSourceDescription (rows).isVoid());
+    EXPECT_TRUE (list.model.getDragSourceDescription (juce::SparseSet<int>()).isVoid());
+}
+
+TEST_F (PresetListTest, RowsShowTheirStarsAndNames)
+{
+    const auto a = preset (presets, "Ambient Hall.K480Preset");
+    preset (presets, "Bright Plate.K480Preset");
+    preset (presets, "Default.K480Preset");
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.model.setFavorite (a);
+    list.show (presets);
+    list.list.selectRow (2);
+
+    const auto image = list.list.createComponentSnapshot (list.list.getLocalBounds());
+
+    // Yellow only in the favourite's star box; white stars elsewhere.
+    auto countInBox = [&] (int row, auto predicate) {
+        int n = 0;
+        const auto box = MListBoxModel::starBox (24).translated (0, row * 24);
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                n += predicate (image.getPixelAt (x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto yellow = [] (juce::Colour c) {
+        return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 80;
+    };
+    const auto white = [] (juce::Colour c) {
+        return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200;
+    };
+
+    EXPECT_EQ (countInBox (0, yellow), 0); // Default, not a favourite
+    EXPECT_GT (countInBox (0, white), 2);
+    EXPECT_GT (countInBox (1, yellow), 20); // the filled star of the favourite
+    EXPECT_EQ (countInBox (2, yellow), 0);
+    EXPECT_GT (countInBox (2, white), 2);
+    EXPECT_EQ (image.getPixelAt (250, 2 * 24 + 1).getRed(), image.getPixelAt (250, 2 * 24 + 1).getBlue()); // grey selection
+    EXPECT_GT (image.getPixelAt (250, 2 * 24 + 1).getRed(), image.getPixelAt (250, 1 * 24 + 1).getRed());
+}
