@@ -1,0 +1,233 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MTreeView;
+
+/** One node of the folder tree. The view reads and writes the layout numbers; the item decides
+    what it shows and what it does when it is opened, clicked, dragged or dropped on. */
+class MTreeViewItem : public juce::Component
+{
+public:
+    using SelectCallback = std::function<void (const juce::File&)>;
+
+    MTreeViewItem (const juce::File& folder, SelectCallback onSelect);
+    ~MTreeViewItem() override;
+
+    virtual bool mightContainSubItems();
+    virtual juce::String getUniqueName() const;
+    virtual void itemOpennessChanged (bool isNowOpen);
+    virtual int getItemWidth() const;
+    virtual bool canBeSelected() const;
+    virtual std::unique_ptr<juce::Component> createItemComponent();
+    virtual void paintItem (juce::Graphics&, int width, int height);
+    virtual void paintOpenCloseButton (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour, bool isMouseOver);
+    virtual void paintHorizontalConnectingLine (juce::Graphics&, const juce::Line<float>& line);
+    virtual void paintVerticalConnectingLine (juce::Graphics&, const juce::Line<float>& line);
+    virtual bool customComponentUsesMTreeViewMouseHandler() const;
+    virtual void itemClicked (const juce::MouseEvent&);
+    virtual void itemDoubleClicked (const juce::MouseEvent&);
+    virtual void itemSelectionChanged (bool isNowSelected);
+    virtual void ownerViewChanged (MTreeView* newOwner);
+    virtual juce::String getTooltip();
+    virtual juce::String getAccessibilityName();
+    virtual juce::var getDragSourceDescription();
+    virtual bool isInterestedInFileDrag (const juce::StringArray& files);
+    virtual void filesDropped (const juce::StringArray& files, int insertIndex);
+    virtual bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&);
+    virtual void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex);
+
+    //==============================================================================
+    /** Inserts a child; null is ignored, an index out of range appends. The item takes ownership. */
+    void addSubItem (MTreeViewItem* newItem, int insertPosition = -1);
+    /** Deletes every child, last first. */
+    void removeAllSubItemsFromList();
+    int getNumSubItems() const noexcept { return subItems.size(); }
+    MTreeViewItem* getSubItem (int index) const noexcept { return subItems[index]; }
+    MTreeViewItem* getParentItem() const noexcept { return parentItem; }
+
+    MTreeView* getOwnerView() const noexcept { return ownerView; }
+    void setOwnerView (MTreeView* newOwner) noexcept;
+
+    bool isOpen() const noexcept;
+    void setOpen (bool shouldBeOpen);
+    bool isFullyOpen() const noexcept;
+
+    bool isSelected() const noexcept { return selected; }
+    void setSelected (bool shouldBeSelected, bool deselectOtherItemsFirst);
+    void deselectAllRecursively (MTreeViewItem* itemToIgnore);
+    MTreeViewItem* getSelectedItemWithIndex (int index) noexcept;
+    int countSelectedItemsRecursively (int depth) const noexcept;
+
+    /** Levels below the top row: the number of ancestors, less one when the root row is hidden. */
+    int getItemDepth() const noexcept;
+    int getIndentX() const noexcept;
+    int getRowNumberInTree() const noexcept;
+    int getNumRows() const noexcept;
+    bool isLastOfSiblings() const noexcept;
+    int getIndexInParent() const noexcept;
+    juce::Rectangle<int> getItemPosition (bool relativeToTreeViewTopLeft) const noexcept;
+    void updatePositions (int newY);
+
+    /** The item on the given row counted from this item's own row, or null. */
+    MTreeViewItem* findItemOnRow (int rowsBelowThis) noexcept;
+
+    //==============================================================================
+    /** Height of the item's own row and width of its area (negative: up to the view's right
+        edge); the owner writes them directly. */
+    int itemHeight = 20;
+    int itemWidth = 50;
+
+    const juce::File folder;
+    SelectCallback onSelect;
+
+protected:
+    /** Asks the view, when there is one, to lay its rows out again. */
+    void treeHasChanged() const;
+
+private:
+    friend class MTreeView;
+
+    enum class Openness
+    {
+        opennessDefault,
+        opennessClosed,
+        opennessOpen
+    };
+
+    void setOpenness (Openness newState);
+    MTreeViewItem* getTopLevelItem() noexcept;
+
+    MTreeView* ownerView = nullptr;
+    MTreeViewItem* parentItem = nullptr;
+    juce::OwnedArray<MTreeViewItem> subItems;
+    Openness openness = Openness::opennessDefault;
+    int y = 0;
+    int totalHeight = 0;
+    int totalWidth = 0;
+    bool selected = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
+};
+
+//==============================================================================
+/** The scrolling folder tree. It never owns its items; every key goes to onKeyPress. */
+class MTreeView : public juce::Component,
+                  public juce::SettableTooltipClient,
+                  public juce::FileDragAndDropTarget,
+                  public juce::DragAndDropTarget
+{
+public:
+    explicit MTreeView (const juce::String& componentName = {});
+    ~MTreeView() override;
+
+    /** Installs a new root without taking ownership, and lays the tree out at once. */
+    void setRootItem (MTreeViewItem* newRootItem);
+    MTreeViewItem* getRootItem() const noexcept { return rootItem; }
+
+    void setRootItemVisible (bool shouldBeVisible);
+    bool isRootItemVisible() const noexcept { return rootItemVisible; }
+    void setDefaultOpenness (bool isOpenByDefault);
+    bool areItemsOpenByDefault() const noexcept { return defaultOpenness; }
+    void setIndentSize (int newIndentSize);
+    int getIndentSize() const noexcept;
+    bool areOpenCloseButtonsVisible() const noexcept { return openCloseButtonsVisible; }
+    bool isMultiSelectEnabled() const noexcept { return multiSelectEnabled; }
+
+    int getNumRowsInTree() const noexcept;
+    MTreeViewItem* getItemOnRow (int index) const noexcept;
+    /** The item whose row lies under this y, in the view's coordinates; only shown rows count. */
+    MTreeViewItem* getItemAt (int yInView) const noexcept;
+    MTreeViewItem* getSelectedItem (int index) const noexcept;
+    int getNumSelectedItems (int maximumDepthToSearchTo = -1) const noexcept;
+
+    void moveSelectedRow (int delta);
+    void moveByPages (int numPages);
+    bool toggleOpenSelectedItem();
+    void scrollToKeepItemVisible (const MTreeViewItem* item);
+
+    juce::Viewport* getViewport() const noexcept;
+
+    /** The component that shows the item's row, when it has one. */
+    juce::Component* getItemComponent (const MTreeViewItem* item) const noexcept;
+
+    enum ColourIds
+    {
+        backgroundColourId = 0x1000500,
+        linesColourId = 0x1000501,
+        dragAndDropIndicatorColourId = 0x1000502,
+        selectedItemBackgroundColourId = 0x1000503,
+        oddItemsColourId = 0x1000504,
+        evenItemsColourId = 0x1000505
+    };
+
+    class LookAndFeelMethods
+    {
+    public:
+        virtual ~LookAndFeelMethods() = default;
+        virtual void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour, bool isItemOpen, bool isMouseOver) = 0;
+        virtual bool areLinesDrawnForMTreeView (MTreeView&) = 0;
+        virtual int getMTreeViewIndentSize (MTreeView&) = 0;
+    };
+
+    //==============================================================================
+    void enablementChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void colourChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    /** Called with every key pressed while the tree or its viewport has the focus. */
+    std::function<bool (const juce::KeyPress&)> onKeyPress;
+
+    class MTreeViewport;
+    class ContentComponent;
+    class ItemComponent;
+    struct InsertPoint;
+    class InsertPointHighlight;
+    class TargetGroupHighlight;
+
+private:
+    friend class MTreeViewItem;
+
+    /** Merges into one deferred relayout; a position, when given, is applied after it. */
+    void requestRelayout (std::optional<juce::Point<int>> viewPositionAfterwards = {});
+    ContentComponent& getContent() const noexcept;
+    void itemBeingDeleted (const MTreeViewItem*);
+    const MTreeViewItem* findItemForComponent (const juce::Component&) const noexcept;
+
+    void handleDrag (const juce::StringArray& files, const SourceDetails&);
+    void handleDrop (const juce::StringArray& files, const SourceDetails&);
+    void showDragHighlight (const InsertPoint&);
+    void hideDragHighlight() noexcept;
+
+    std::unique_ptr<MTreeViewport> viewport;
+    MTreeViewItem* rootItem = nullptr;
+    std::unique_ptr<InsertPointHighlight> dragInsertPointHighlight;
+    std::unique_ptr<TargetGroupHighlight> dragTargetGroupHighlight;
+    int indentSize = -1;
+    bool defaultOpenness = false;
+    bool rootItemVisible = true;
+    bool multiSelectEnabled = false;
+    bool openCloseButtonsVisible = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeView)
+};
