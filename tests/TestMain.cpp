@@ -4,6 +4,8 @@
 
 #include "support/TempHome.h"
 
+#include <dlfcn.h>
+
 namespace
 {
 // Under Xvfb a process without a JUCE application object dies on an X error at start-up.
@@ -36,6 +38,10 @@ int main (int argc, char** argv)
 
     juce::JUCEApplicationBase::createInstance = &createTestApplication;
     ::testing::InitGoogleTest (&argc, argv);
+
+    // JUCE loads Xlib at run time and unloads it at exit, after which the caches that Xlib keeps
+    // in its own globals look leaked to LeakSanitizer. Keeping the library loaded keeps them reachable.
+    ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
