@@ -1,6 +1,6 @@
 #include "processor/K482.h"
 
-#include "processor/ModuleDucking.h"
+#include "dsp/Levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +17,6 @@ K_482::K_482 (stk::Stk& context)
       pingPongLine (context, 0.0, 4095),
       offsetLineL (context, 0.0, 4095),
       offsetLineR (context, 0.0, 4095),
-      inputGain (std::make_unique<MasterGain>()),
-      outputGain (std::make_unique<MasterGain>()),
-      saturation (std::make_unique<K_487>()),
-      mixer (std::make_unique<DSPMixer>()),
       pendingMix (noPendingMix)
 {
 }
@@ -39,16 +35,11 @@ void K_482::prepareLine (stk::DelayL& line)
 
 void K_482::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
-    // No unit can work at a rate that is not positive: keep the last preparation.
-    if (! (newSpec.sampleRate > 0.0 && std::isfinite (newSpec.sampleRate)))
-    {
-        jassertfalse;
+    if (! usableRate (newSpec))
         return;
-    }
 
     // The cores' noise filter is read on channel 0, so every unit gets at least one channel.
-    auto s = newSpec;
-    s.numChannels = std::max<juce::uint32> (s.numChannels, 1);
+    const auto s = withAChannel (newSpec);
 
     oversampler.prepareOS (s);
 
@@ -58,16 +49,12 @@ void K_482::prepare (const juce::dsp::ProcessSpec& newSpec)
     lowPass.prepare (s);
     highPass.prepare (s);
 
-    // Sized for the announced block, so the first blocks do not allocate.
-    workBuffer.setSize ((int) s.numChannels, (int) s.maximumBlockSize, false, false, true);
-    workBuffer.clear();
-
     prepareLine (pingPongLine);
 
     bbdL.mix = 1.0;
     bbdR.mix = 1.0;
 
-    mixSmoother.reset (ModuleDucking::rampSteps (0.01f, s.sampleRate));
+    mixSmoother.reset (Levels::rampSteps (0.01f, s.sampleRate));
     mixSmoother.setCurrentAndTargetValue (1.0);
     pendingMix.store (noPendingMix, std::memory_order_relaxed);
 
@@ -77,15 +64,7 @@ void K_482::prepare (const juce::dsp::ProcessSpec& newSpec)
     prepareLine (offsetLineR);
 
     saturation->reset();
-
-    duckerL.prepare (s);
-    duckerR.prepare (s);
-
-    gainReduction.reset (ModuleDucking::rampSteps (0.05f, s.sampleRate));
-    gainReduction.setCurrentAndTargetValue (0.0);
-    gainReductionPeak.reset (ModuleDucking::rampSteps (0.5f, s.sampleRate));
-    gainReductionPeak.setCurrentAndTargetValue (0.0);
-    gainReductionNow.store (0.0, std::memory_order_relaxed);
+    prepareShell (s);
 }
 
 void K_482::setMix (float mix)
@@ -135,15 +114,10 @@ void K_482::processStkDelay (stk::DelayL& line, juce::AudioBuffer<double>& buffe
 void K_482::process (juce::AudioBuffer<double>& block)
 {
     applyPendingChanges();
+    takeInput (block);
 
     const int channels = block.getNumChannels();
     const int n = block.getNumSamples();
-
-    workBuffer.setSize (channels, n, false, false, true);
-    for (int ch = 0; ch < channels; ++ch)
-        workBuffer.copyFrom (ch, 0, block, ch, 0, n);
-
-    inputGain->process (workBuffer, n);
 
     if (channels >= 1)
         processStkDelay (offsetLineL, workBuffer, 0);
@@ -182,17 +156,7 @@ void K_482::process (juce::AudioBuffer<double>& block)
     lowPass.process (workBuffer);
     highPass.process (workBuffer);
 
-    saturation->renderBuffer (workBuffer, oversampler);
-
-    // The dry input must line up with the wet signal's oversampling latency.
-    if (oversampler.enabled.load (std::memory_order_relaxed))
-        oversampler.latencyLines[0].process (block);
-
-    outputGain->process (workBuffer, n);
-
-    if (duckingActive != 0)
-        gainReductionNow.store (ModuleDucking::duck (block, workBuffer, duckerL, duckerR, gainReduction, gainReductionPeak),
-                                std::memory_order_relaxed);
+    finishWet (block);
 
     mixer->setWetMixProportion (std::clamp (mixSmoother.getCurrentValue(), 0.0, 1.0));
 
@@ -200,8 +164,7 @@ void K_482::process (juce::AudioBuffer<double>& block)
         for (int ch = 0; ch < channels; ++ch)
             juce::FloatVectorOperations::negate (workBuffer.getWritePointer (ch), workBuffer.getReadPointer (ch), n);
 
-    mixer->copyToWetBuffer (workBuffer);
-    mixer->processBlock (block);
+    mixInto (block);
 }
 
 void K_482::muteCores() noexcept

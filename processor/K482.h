@@ -2,13 +2,9 @@
 
 #include "dsp/BBD.h"
 #include "dsp/DelayL.h"
-#include "dsp/MCompressor.h"
 #include "dsp/MSIIR.h"
-#include "dsp/M_OS.h"
-#include "dsp/MasterGain.h"
-#include "dsp/MixUtil.h"
 #include "dsp/Stk.h"
-#include "processor/K487.h"
+#include "processor/ModuleShell.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
@@ -23,7 +19,7 @@
 // Settings written from other threads are atomics. Emptying the module's own delay lines (part
 // of the reset) and retargeting the mix smoother are handed to the audio thread, which applies
 // them before its next block.
-class K_482 : public juce::MultiTimer
+class K_482 : public ModuleShell
 {
 public:
     explicit K_482 (stk::Stk& context);
@@ -50,20 +46,10 @@ public:
 
     void timerCallback (int timerId) override;
 
-    // The ducking display's current value in dB, safe to read from any thread.
-    double getGainReduction() const noexcept { return gainReductionNow.load (std::memory_order_relaxed); }
-
     static constexpr int resetStepMs = 600;
 
-    M_OS oversampler;
-    MCompressor<double> duckerL;
-    MCompressor<double> duckerR;
-    juce::SmoothedValue<double> gainReduction { 0.0 };
-    juce::SmoothedValue<double> gainReductionPeak { 0.0 };
-    stk::RelaxedAtomic<int> duckingActive { 0 };
     stk::BBDelay bbdL;
     stk::BBDelay bbdR;
-    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::DelayL pingPongLine;
     stk::DelayL offsetLineL;
     stk::DelayL offsetLineR;
@@ -71,12 +57,7 @@ public:
     stk::RelaxedAtomic<bool> pingPongMonoSum { false };
     MSIIR lowPass { MSIIR::lowPass };
     MSIIR highPass { MSIIR::highPass };
-    juce::AudioBuffer<double> workBuffer;
     juce::SmoothedValue<double> mixSmoother { 0.0 };
-    std::unique_ptr<MasterGain> inputGain;
-    std::unique_ptr<MasterGain> outputGain;
-    std::unique_ptr<K_487> saturation;
-    std::unique_ptr<DSPMixer> mixer;
     stk::RelaxedAtomic<bool> phaseFlip { false };
     stk::RelaxedAtomic<float> savedRegen { 0.0f };
     stk::RelaxedAtomic<float> savedTexture { 0.0f };
@@ -90,7 +71,6 @@ private:
     // NaN: no new mix target waiting.
     std::atomic<double> pendingMix;
     std::atomic<bool> clearLinesPending { false };
-    std::atomic<double> gainReductionNow { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (K_482)
 };

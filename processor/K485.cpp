@@ -1,16 +1,10 @@
 #include "processor/K485.h"
 
-#include "processor/ModuleDucking.h"
-
 #include <algorithm>
 #include <cmath>
 
 K_485::K_485 (stk::Stk& context)
     : plate (context),
-      inputGain (std::make_unique<MasterGain>()),
-      outputGain (std::make_unique<MasterGain>()),
-      saturation (std::make_unique<K_487>()),
-      mixer (std::make_unique<DSPMixer>()),
       requestedSize (plate.size)
 {
 }
@@ -28,33 +22,17 @@ double K_485::plateRate() const noexcept
 
 void K_485::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
-    // No unit can work at a rate that is not positive: keep the last preparation.
-    if (! (newSpec.sampleRate > 0.0 && std::isfinite (newSpec.sampleRate)))
-    {
-        jassertfalse;
+    if (! usableRate (newSpec))
         return;
-    }
 
-    auto s = newSpec;
-    s.numChannels = std::max<juce::uint32> (s.numChannels, 1);
+    const auto s = withAChannel (newSpec);
 
     spec = s;
     saturation->reset();
     plate.prepare (s);
     mixer->prepareToPlay (s);
     oversampler.prepareOS (s);
-    duckerL.prepare (s);
-    duckerR.prepare (s);
-
-    gainReduction.reset (ModuleDucking::rampSteps (0.05f, s.sampleRate));
-    gainReduction.setCurrentAndTargetValue (0.0);
-    gainReductionPeak.reset (ModuleDucking::rampSteps (0.5f, s.sampleRate));
-    gainReductionPeak.setCurrentAndTargetValue (0.0);
-    gainReductionNow.store (0.0, std::memory_order_relaxed);
-
-    // Sized for the announced block, so the first blocks do not allocate.
-    workBuffer.setSize ((int) s.numChannels, (int) s.maximumBlockSize, false, false, true);
-    workBuffer.clear();
+    prepareShell (s);
 
     applyPendingResize();
 }
@@ -95,25 +73,17 @@ void K_485::setDamping (float hertz)
 {
     plate.dampingCutoff = (double) hertz;
 
-    for (auto* filter : { &plate.dampingA, &plate.dampingB })
-    {
-        const auto rate = filter->context->sampleRate / (double) filter->context->divisor;
-        filter->coefficient = std::exp (-2.0 * juce::MathConstants<double>::pi * (double) hertz / rate);
-    }
+    plate.dampingA.setCutoff ((double) hertz);
+    plate.dampingB.setCutoff ((double) hertz);
 }
 
 void K_485::process (juce::AudioBuffer<double>& block)
 {
     applyPendingResize();
+    takeInput (block);
 
     const int channels = block.getNumChannels();
     const int n = block.getNumSamples();
-
-    workBuffer.setSize (channels, n, false, false, true);
-    for (int ch = 0; ch < channels; ++ch)
-        workBuffer.copyFrom (ch, 0, block, ch, 0, n);
-
-    inputGain->process (workBuffer, n);
 
     if (n >= 1 && channels == 1)
     {
@@ -133,20 +103,8 @@ void K_485::process (juce::AudioBuffer<double>& block)
         }
     }
 
-    saturation->renderBuffer (workBuffer, oversampler);
-
-    // The dry input must line up with the wet signal's oversampling latency.
-    if (oversampler.enabled.load (std::memory_order_relaxed))
-        oversampler.latencyLines[0].process (block);
-
-    outputGain->process (workBuffer, n);
-
-    if (duckingActive != 0)
-        gainReductionNow.store (ModuleDucking::duck (block, workBuffer, duckerL, duckerR, gainReduction, gainReductionPeak),
-                                std::memory_order_relaxed);
-
-    mixer->copyToWetBuffer (workBuffer);
-    mixer->processBlock (block);
+    finishWet (block);
+    mixInto (block);
 }
 
 void K_485::resetBuffer()

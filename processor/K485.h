@@ -1,12 +1,8 @@
 #pragma once
 
 #include "dsp/Lexicon.h"
-#include "dsp/MCompressor.h"
-#include "dsp/M_OS.h"
-#include "dsp/MasterGain.h"
-#include "dsp/MixUtil.h"
 #include "dsp/Stk.h"
-#include "processor/K487.h"
+#include "processor/ModuleShell.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
@@ -19,7 +15,7 @@
 //
 // Settings written from other threads are atomics. A plate resize asked for by setType is handed
 // to the audio thread, which applies it before its next block.
-class K_485 : public juce::MultiTimer
+class K_485 : public ModuleShell
 {
 public:
     explicit K_485 (stk::Stk& context);
@@ -42,25 +38,10 @@ public:
 
     void timerCallback (int timerId) override;
 
-    // The ducking display's current value in dB, safe to read from any thread.
-    double getGainReduction() const noexcept { return gainReductionNow.load (std::memory_order_relaxed); }
-
     static constexpr int resetStepMs = 400;
 
-    M_OS oversampler;
-    MCompressor<double> duckerL;
-    MCompressor<double> duckerR;
-    stk::RelaxedAtomic<int> duckingActive { 0 };
-    juce::SmoothedValue<double> gainReduction { 0.0 };
-    juce::SmoothedValue<double> gainReductionPeak { 0.0 };
-    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::Lexicon plate;
-    std::unique_ptr<MasterGain> inputGain;
-    std::unique_ptr<MasterGain> outputGain;
-    std::unique_ptr<K_487> saturation;
-    std::unique_ptr<DSPMixer> mixer;
     stk::RelaxedAtomic<float> savedDecay { 0.0f };
-    juce::AudioBuffer<double> workBuffer;
 
 private:
     double plateRate() const noexcept;
@@ -69,7 +50,6 @@ private:
     // The size the plate has, or will have once the audio thread applies a pending resize.
     std::atomic<double> requestedSize;
     std::atomic<bool> resizePending { false };
-    std::atomic<double> gainReductionNow { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (K_485)
 };

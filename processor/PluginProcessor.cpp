@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "presets/ProductPaths.h"
+#include "dsp/Levels.h"
 #include "processor/ModuleDucking.h"
 #include "processor/ParameterText.h"
 
@@ -273,9 +274,9 @@ void PluginProcessor::processChunk (juce::AudioBuffer<float>& host, int start, i
                                   std::memory_order_relaxed);
 
     {
-        const float pre = ModuleDucking::toDb (ModuleDucking::level (wetBuffer));
+        const float pre = Levels::toDb (Levels::level (wetBuffer));
         outputClipper->process (wetBuffer);
-        const double q = (double) (pre - ModuleDucking::toDb (ModuleDucking::level (wetBuffer)));
+        const double q = (double) (pre - Levels::toDb (Levels::level (wetBuffer)));
 
         clipperGainReductionDisplay.skip (n);
         if (q > clipperGainReductionDisplay.getCurrentValue())
