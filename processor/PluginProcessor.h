@@ -22,6 +22,11 @@
 #include <array>
 #include <atomic>
 
+namespace ParameterTable
+{
+enum class Action;
+}
+
 class PluginProcessor : private MessageThreadTeardown,
                         public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
@@ -337,6 +342,10 @@ private:
     };
 
     bool enabled (int flag) const { return enableFlags[flag].load (std::memory_order_relaxed) != 0; }
+    void applyGlobalChange (ParameterTable::Action action, float value);
+    void applyDelayChange (ParameterTable::Action action, float value);
+    void applyReverbChange (ParameterTable::Action action, float value);
+    void applyDuckingChange (ParameterTable::Action action, float value);
     void applyDelayTiming();
     void applyDelayFilters();
     void applyReverbTiming();
@@ -348,6 +357,10 @@ private:
     void forEachDucker (Fn&& fn);
 
     void processChunk (juce::AudioBuffer<float>& host, int start, int length);
+    void readInput (const juce::AudioBuffer<float>& host, int start, int length, int channels, bool bypassed);
+    void runOutputStage (int length);
+    void clipOutput (int length);
+    void writeOutput (juce::AudioBuffer<float>& host, int start, int length, int channels, bool bypassed) const;
     void alignDry (juce::AudioBuffer<double>& buffer, size_t lineIndex);
     void runModules (int length);
     void postLevel (MeterIndex meter, float levelDb);

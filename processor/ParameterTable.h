@@ -1,0 +1,128 @@
+#pragma once
+
+#include "processor/ParameterText.h"
+#include "processor/PluginProcessor.h"
+
+#include <functional>
+#include <vector>
+
+// The one list of the processor's parameters, in layout order. Everything else about a
+// parameter (its place in the layout, its value member, its enable flag, what a change of it
+// sets off) is derived from its row.
+namespace ParameterTable
+{
+enum class Kind
+{
+    number, // juce::AudioParameterFloat
+    toggle, // juce::AudioParameterBool
+    choice  // juce::AudioParameterChoice
+};
+
+// What a change of the parameter sets off in parameter handling, in blocks by the part of the
+// chain it belongs to.
+enum class Action
+{
+    store,   // the value member alone ("InfoDump", "Polarity Flip", "Module Order")
+    readout, // "GR": shown to the host, never applied
+
+    bypass,
+    oversampling,
+    power,
+    processingType,
+    outputGain,
+    outputSaturation,
+    outputMix,
+    mixType,
+    mainOut,
+    reset,
+
+    delayTiming,
+    regen,
+    delayFilters,
+    modDepth,
+    modRate,
+    texture,
+    noiseLevel,
+    noiseOn,
+    bbdType,
+    delaySaturation,
+    delayPhase,
+    delayMix,
+    delayInput,
+    delayOutput,
+
+    reverbTiming,
+    damping,
+    decay,
+    diffusion,
+    plateSize,
+    reverbSaturation,
+    reverbFilters,
+    reverbInput,
+    reverbOutput,
+    reverbMix,
+
+    duckingThreshold,
+    duckingRelease,
+    duckingAttack,
+    duckingKnee,
+    duckingRatio,
+    duckingMode,
+    duckingPosition
+};
+
+// Slots of PluginProcessor::enableFlags: a control the editor disables makes its parameter act
+// as if at its neutral value.
+enum EnableFlag
+{
+    flagOffsetL,
+    flagOffsetR,
+    flagTexture,
+    flagModDepth,
+    flagBbdSat,
+    flagBbdLpf,
+    flagBbdHpf,
+    flagBbdBw,
+    flagPreDelay,
+    flagDamping,
+    flagRevSat,
+    flagRevLpf,
+    flagRevHpf,
+    flagRevBandWidth,
+    flagSat,
+    numEnableFlags,
+    noFlag = -1
+};
+
+// Texts that need the processor itself.
+enum class Bound
+{
+    none,
+    clockRate, // the display unit is an EXTRA entry
+    mixType    // the names are PluginProcessor::mixTypeNames
+};
+
+struct Row
+{
+    const juce::String& id;
+    const char* name;
+    juce::Atomic<float> PluginProcessor::*value;
+    Kind kind;
+    Action action;
+    float minimum, maximum, step, skew;
+    ParameterText::TextFunction text;
+    std::function<float (const juce::String&)> reading;
+    EnableFlag enableFlag = noFlag;
+    Bound bound = Bound::none;
+    const juce::StringArray* choices = nullptr;
+    bool aaxOnly = false;
+};
+
+const std::vector<Row>& rows();
+
+// The row of a parameter ID (exact match), or nullptr; a lookup in a map built once.
+const Row* find (const juce::String& id);
+
+// The row whose enable flag has this ID, compared ignoring case, or nullptr.
+const Row* findEnableable (const juce::String& id);
+} // namespace ParameterTable

@@ -1,0 +1,450 @@
+#include "PluginProcessor.h"
+
+#include "processor/ParameterTable.h"
+
+#include <cmath>
+
+// Parameter handling: a change reaches the part of the chain its row names.
+
+using ParameterTable::Action;
+using namespace ParameterTable; // the enable-flag slots
+
+//==============================================================================
+namespace
+{
+float delayRateFactor (float subDiv)
+{
+    static constexpr float factors[] = { 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f };
+    const int i = (int) subDiv;
+    return juce::isPositiveAndBelow (i, 7) ? factors[i] : 1.0f;
+}
+
+float preDelayFactor (float subDiv)
+{
+    static constexpr float factors[] = { 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f };
+    const int i = (int) subDiv;
+    return juce::isPositiveAndBelow (i, 7) ? factors[i] : 1.0f;
+}
+
+float delayRythmFactor (float rythm) { return rythm == 1.0f ? 0.6666667f : (rythm == 2.0f ? 1.5f : 1.0f); }
+float preDelayRythmFactor (float rythm) { return rythm == 1.0f ? 1.5f : (rythm == 2.0f ? 0.75f : 1.0f); }
+
+void setGainDb (MasterGain& target, float db)
+{
+    target.gain.store (db <= -100.0f ? 0.0 : (double) std::pow (10.0f, db * 0.05f));
+}
+
+} // namespace
+
+template <typename Fn>
+void PluginProcessor::forEachDucker (Fn&& fn)
+{
+    for (auto* d : { &outDuckerL, &outDuckerR, &delayModule->duckerL, &delayModule->duckerR,
+                     &reverbModule->duckerL, &reverbModule->duckerR })
+        fn (*d);
+}
+
+void PluginProcessor::parameterChanged (const juce::String& id, float v)
+{
+    if (id != pResetBtn && isTimerRunning (0))
+        redDotPending.store (true);
+
+    const auto* row = ParameterTable::find (id);
+    if (row == nullptr || row->action == Action::readout)
+        return;
+
+    auto& member = this->*(row->value);
+    if (row->action != Action::mixType)
+        member.exchange (v);
+
+    switch (row->action)
+    {
+        case Action::store:
+        case Action::readout:
+            break;
+        case Action::bypass:
+        case Action::oversampling:
+        case Action::power:
+        case Action::processingType:
+        case Action::outputGain:
+        case Action::outputSaturation:
+        case Action::outputMix:
+        case Action::mixType:
+        case Action::mainOut:
+        case Action::reset:
+            applyGlobalChange (row->action, v);
+            break;
+        case Action::duckingThreshold:
+        case Action::duckingRelease:
+        case Action::duckingAttack:
+        case Action::duckingKnee:
+        case Action::duckingRatio:
+        case Action::duckingMode:
+        case Action::duckingPosition:
+            applyDuckingChange (row->action, v);
+            break;
+        default:
+            if (row->action < Action::reverbTiming)
+                applyDelayChange (row->action, v);
+            else
+                applyReverbChange (row->action, v);
+            break;
+    }
+
+    if (row->action == Action::mixType)
+        member.exchange (v);
+}
+
+void PluginProcessor::applyGlobalChange (Action action, float v)
+{
+    auto& delay = *delayModule;
+    auto& reverb = *reverbModule;
+
+    switch (action)
+    {
+        case Action::bypass:
+            parameterChanged (pOsButton, osValue.get());
+            if (v != 0.0f)
+            {
+                delay.resetBuffer();
+                reverb.resetBuffer();
+            }
+            break;
+        case Action::oversampling:
+        {
+            const bool e = (int) v != 0;
+            for (auto* os : { &oversampler, &delay.oversampler, &reverb.oversampler })
+            {
+                os->enabled.store (e);
+                os->updateOS();
+            }
+            reportLatency();
+            break;
+        }
+        case Action::power:
+            parameterChanged (pOsButton, osValue.get());
+            break;
+        case Action::processingType:
+            reportLatency(); // parallel and series stages differ in latency
+            break;
+        case Action::outputGain:
+            setGainDb (*outGain, v);
+            break;
+        case Action::outputSaturation:
+            outputSaturation->setVolume (enabled (flagSat) ? v / 10.0f : 0.0f);
+            break;
+        case Action::outputMix:
+            outMixer->setWetMixProportion (juce::jlimit (0.0, 1.0, (double) v / 100.0));
+            break;
+        case Action::mixType:
+        {
+            const auto rule = (juce::dsp::DryWetMixingRule) (int) v;
+            delay.mixer->setMixingRule (rule);
+            reverb.mixer->setMixingRule (rule);
+            outMixer->setMixingRule (rule);
+            break;
+        }
+        case Action::mainOut:
+            setGainDb (*mainOutGain, v);
+            break;
+        case Action::reset:
+            delay.resetBuffer();
+            reverb.resetBuffer();
+            break;
+        default:
+            break;
+    }
+}
+
+void PluginProcessor::applyDelayChange (Action action, float v)
+{
+    auto& delay = *delayModule;
+
+    switch (action)
+    {
+        case Action::delayTiming:
+            applyDelayTiming();
+            break;
+        case Action::regen:
+        {
+            const float r = v / 10.0f;
+            delay.bbdL.regen = (double) (r * 0.25f);
+            delay.bbdR.regen = (double) (r * 0.25f);
+            delay.savedRegen = r;
+            break;
+        }
+        case Action::delayFilters:
+            applyDelayFilters();
+            break;
+        case Action::modDepth:
+        {
+            const float depth = enabled (flagModDepth) ? std::min (v / 10.0f, 1.0f) : 0.0f;
+            delay.bbdL.modDepth = (double) depth;
+            delay.bbdR.modDepth = (double) depth;
+            break;
+        }
+        case Action::modRate:
+            for (auto* core : { &delay.bbdL, &delay.bbdR })
+            {
+                core->lfoRate = (double) v;
+                core->setLfoIncrement ((double) v * 2048.0 / core->lfo.context->sampleRate);
+            }
+            break;
+        case Action::texture:
+        {
+            const float t = enabled (flagTexture) ? v / 10.0f : 0.0f;
+            delay.bbdL.amount = (double) t;
+            delay.bbdR.amount = (double) t;
+            delay.savedTexture = t;
+            break;
+        }
+        case Action::noiseLevel:
+            delay.bbdL.noiseLevelDb = v;
+            delay.bbdR.noiseLevelDb = v;
+            break;
+        case Action::noiseOn:
+            delay.bbdL.noiseOn = v != 0.0f ? 1.0 : 0.0;
+            delay.bbdR.noiseOn = v != 0.0f ? 1.0 : 0.0;
+            break;
+        case Action::bbdType:
+            for (auto* core : { &delay.bbdL, &delay.bbdR })
+            {
+                core->bbdType = (int) v;
+                core->setBBDFilters();
+            }
+            break;
+        case Action::delaySaturation:
+            delay.saturation->setVolume (enabled (flagBbdSat) ? v / 10.0f : 0.0f);
+            break;
+        case Action::delayPhase:
+            delay.phaseFlip = (int) v != 0;
+            break;
+        case Action::delayMix:
+            delay.setMix (v / 100.0f);
+            break;
+        case Action::delayInput:
+            setGainDb (*delay.inputGain, v);
+            break;
+        case Action::delayOutput:
+            setGainDb (*delay.outputGain, v);
+            break;
+        default:
+            break;
+    }
+}
+
+void PluginProcessor::applyReverbChange (Action action, float v)
+{
+    auto& reverb = *reverbModule;
+
+    switch (action)
+    {
+        case Action::reverbTiming:
+            applyReverbTiming();
+            break;
+        case Action::damping:
+            reverb.setDamping (enabled (flagDamping) ? v : 15000.0f);
+            break;
+        case Action::decay:
+        {
+            const auto d = (float) ((double) v / 10.0 * 0.995 + 0.05);
+            reverb.plate.decay = (double) (d * 0.95f);
+            reverb.savedDecay = d;
+            break;
+        }
+        case Action::diffusion:
+            reverb.plate.decayDiffusion1 = (double) (k485DiffOneValue.get() / 100.0f * 0.9f);
+            reverb.plate.decayDiffusion2 = (double) (k485DiffTwoValue.get() / 100.0f * 0.9f);
+            break;
+        case Action::plateSize:
+            reverb.setType ((int) v);
+            break;
+        case Action::reverbSaturation:
+            reverb.saturation->setVolume (enabled (flagRevSat) ? v / 10.0f : 0.0f);
+            break;
+        case Action::reverbFilters:
+            applyReverbFilters();
+            break;
+        case Action::reverbInput:
+            setGainDb (*reverb.inputGain, v);
+            break;
+        case Action::reverbOutput:
+            setGainDb (*reverb.outputGain, v);
+            break;
+        case Action::reverbMix:
+            reverb.mixer->setWetMixProportion (juce::jlimit (0.0, 1.0, (double) v / 100.0));
+            break;
+        default:
+            break;
+    }
+}
+
+void PluginProcessor::applyDuckingChange (Action action, float v)
+{
+    switch (action)
+    {
+        case Action::duckingThreshold:
+            forEachDucker ([v] (MCompressor<double>& d) {
+                d.setThreshold (v);
+            });
+            break;
+        case Action::duckingRelease:
+            forEachDucker ([v] (MCompressor<double>& d) {
+                d.setRelease (v);
+            });
+            break;
+        case Action::duckingAttack:
+            forEachDucker ([v] (MCompressor<double>& d) {
+                d.setAttack (v);
+            });
+            break;
+        case Action::duckingKnee:
+            forEachDucker ([v] (MCompressor<double>& d) {
+                d.setKnee (v);
+            });
+            break;
+        case Action::duckingRatio:
+            forEachDucker ([v] (MCompressor<double>& d) {
+                d.setRatio (v);
+            });
+            break;
+        case Action::duckingMode:
+            if (v == 1.0f || v == 2.0f || v == 3.0f)
+            {
+                const auto mode = (MCompressor<double>::OpMode) ((int) v - 1);
+                forEachDucker ([mode] (MCompressor<double>& d) {
+                    d.setOpMode (mode);
+                });
+            }
+            parameterChanged (pDuckingPosBox, duckingPosValue.get());
+            break;
+        case Action::duckingPosition:
+            applyDuckingPositions();
+            break;
+        default:
+            break;
+    }
+}
+
+void PluginProcessor::applyDelayTiming()
+{
+    delayTimingUpdate.run ([this] {
+        auto& delay = *delayModule;
+
+        const float bpm = k482LockToDawValue.get() != 0.0f
+            ? (float) juce::jlimit (20.0, 3000.0, hostBpm.load (std::memory_order_relaxed))
+            : k482ClockRateValue.get();
+        const float rate = bpm * delayRateFactor (k482SubDivValue.get()) * delayRythmFactor (k482RythmValue.get());
+
+        const float pingPong = k482PingPongTypeValue.get();
+        const bool stereoInput = getMainBusNumInputChannels() >= 2;
+
+        if (pingPong == 0.0f)
+        {
+            delay.bbdL.pingPongFeedback = false;
+            delay.bbdR.pingPongFeedback = false;
+            delay.pingPongOn = false;
+        }
+        else if (stereoInput)
+        {
+            delay.bbdL.pingPongFeedback = true;
+            delay.bbdR.pingPongFeedback = true;
+            delay.pingPongOn = true;
+            delay.pingPongMonoSum = pingPong == 1.0f;
+        }
+
+        const float seconds = 60.0f / rate;
+        const double sr = delay.spec.sampleRate;
+
+        const float offsetL = seconds * (enabled (flagOffsetL) ? k482OffsetLValue.get() : 0.0f) / 100.0f;
+        const float offsetR = seconds * (enabled (flagOffsetR) ? k482OffsetRValue.get() : 0.0f) / 100.0f;
+        delay.offsetLineL.setDelay (juce::jlimit (1.0, sr, (double) offsetL * sr));
+        delay.offsetLineR.setDelay (juce::jlimit (1.0, sr, (double) offsetR * sr));
+
+        bbdSyncedRate.store (rate, std::memory_order_relaxed);
+        delay.bbdL.delayTime = (double) seconds;
+        delay.bbdR.delayTime = (double) seconds;
+        delay.pingPongLine.setDelay ((double) seconds * sr);
+    });
+}
+
+void PluginProcessor::applyDelayFilters()
+{
+    delayFilterUpdate.run ([this] {
+        auto& delay = *delayModule;
+
+        const float bw = enabled (flagBbdBw) ? 1.0f - k482BwValue.get() / 10.0f : 1.0f;
+        const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfMax;
+        const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfMin;
+        const float half = (0.95f - 0.95f * bw) * (lp - hp) * 0.5f;
+
+        const float lowPass = lp - half > 0.0f ? lp - half : 5.0f;
+        const float highPass = hp + half > 0.0f ? hp + half : 5.0f;
+
+        delay.lowPass.frequency[0] = lowPass;
+        delay.lowPass.frequency[1] = lowPass;
+        delay.lowPass.updateCoefficients();
+        delay.highPass.frequency[0] = highPass;
+        delay.highPass.frequency[1] = highPass;
+        delay.highPass.updateCoefficients();
+    });
+}
+
+void PluginProcessor::applyReverbTiming()
+{
+    reverbTimingUpdate.run ([this] {
+        float ms = k485LockToDawValue.get() != 0.0f
+            ? juce::jlimit (0.0f, 1000.0f, (float) (60000.0 / hostBpm.load (std::memory_order_relaxed)))
+            : k485PreDelayValue.get();
+        ms = ms * preDelayFactor (k485SubDivValue.get()) * preDelayRythmFactor (k485RythmValue.get());
+
+        revSyncedPreDelayMs.store (ms, std::memory_order_relaxed);
+        reverbModule->setPreDelay (enabled (flagPreDelay) ? ms : 0.0f);
+    });
+}
+
+void PluginProcessor::applyReverbFilters()
+{
+    reverbFilterUpdate.run ([this] {
+        const float bw = enabled (flagRevBandWidth) ? 1.0f - k485BandWidthValue.get() / 10.0f : 1.0f;
+        const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfMax;
+        const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfMin;
+        const float half = (0.8f - 0.8f * bw) * (lp - hp) * 0.5f;
+
+        reverbModule->plate.lpCutoff = (double) (lp - half);
+        reverbModule->plate.hpCutoff = (double) (hp + half);
+    });
+}
+
+void PluginProcessor::applyDuckingPositions()
+{
+    duckingUpdate.run ([this] {
+        const float pos = duckingPosValue.get();
+        const bool ducking = duckingModeValue.get() != 0.0f;
+
+        delayModule->duckingActive = ducking && (pos == 0.0f || pos == 2.0f) ? 1 : 0;
+        reverbModule->duckingActive = ducking && (pos == 1.0f || pos == 2.0f) ? 1 : 0;
+        duckAtOutput.store (ducking && pos == 3.0f ? 1 : 0, std::memory_order_relaxed);
+    });
+}
+
+int PluginProcessor::currentLatency() const
+{
+    return (osValue.get() != 0.0f ? oversampler.latencySamples.load() : 0) + moduleStageLatency();
+}
+
+void PluginProcessor::reportLatency()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        latencyStale.store (false);
+        const int latency = currentLatency();
+        reportedLatency.store (latency);
+        setLatencySamples (latency);
+        return;
+    }
+
+    // Off the message thread (host automation on the audio thread): no message, no lock.
+    if (currentLatency() != reportedLatency.load())
+        latencyStale.store (true);
+}

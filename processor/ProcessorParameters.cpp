@@ -1,0 +1,149 @@
+#include "PluginProcessor.h"
+
+#include "processor/ParameterTable.h"
+#include "processor/ParameterText.h"
+
+#include <cmath>
+
+// The parameter layout, built from the parameter table, and the texts that need the processor.
+
+juce::Atomic<float>* PluginProcessor::valueMemberFor (const juce::String& id)
+{
+    const auto* row = ParameterTable::find (id);
+    return row != nullptr ? &(this->*(row->value)) : nullptr;
+}
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
+{
+    using ParameterTable::Bound;
+    using ParameterTable::Kind;
+
+    wrapperTypeName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+    const bool aax = wrapperTypeName.equalsIgnoreCase ("AAX");
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& row : ParameterTable::rows())
+    {
+        if (row.aaxOnly && ! aax)
+            continue;
+
+        auto& member = this->*(row.value);
+
+        if (row.kind == Kind::toggle)
+        {
+            parameterIds.add (row.id);
+            layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID (row.id, 1), juce::translate (row.name),
+                                                                    member.get() != 0.0f));
+        }
+        else if (row.kind == Kind::choice)
+        {
+            parameterIds.add (row.id);
+            layout.add (std::make_unique<juce::AudioParameterChoice> (
+                juce::ParameterID (row.id, 1), row.name, *row.choices, (int) member.get(),
+                juce::AudioParameterChoiceAttributes().withStringFromValueFunction (row.text)));
+        }
+        else if (row.bound == Bound::clockRate)
+            addToTree (
+                layout, row.id, row.name, member, row.minimum, row.maximum, row.step, row.skew,
+                [this] (float v, int n) {
+                    return clockRateToString (v, n);
+                },
+                [this] (const juce::String& t) {
+                    return stringToClockRate (t);
+                });
+        else if (row.bound == Bound::mixType)
+            addToTree (layout, row.id, row.name, member, row.minimum, row.maximum, row.step, row.skew,
+                       [this] (float v, int) -> juce::String {
+                           const auto i = (int) v;
+                           return juce::isPositiveAndBelow (i, mixTypeNames.size()) ? mixTypeNames[i] : juce::String ("Unknown");
+                       });
+        else
+            addToTree (layout, row.id, row.name, member, row.minimum, row.maximum, row.step, row.skew, row.text, row.reading);
+    }
+
+    return layout;
+}
+
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                                 const juce::String& id,
+                                 const juce::String& name,
+                                 juce::Atomic<float>& valueMember,
+                                 float minimum,
+                                 float maximum,
+                                 float step,
+                                 float skew,
+                                 TextFunction valueToText,
+                                 ReadingFunction textToValue)
+{
+    parameterIds.add (id);
+
+    const auto category = id == pAAXgrParam ? juce::AudioProcessorParameter::compressorLimiterGainReductionMeter
+                                            : juce::AudioProcessorParameter::genericParameter;
+
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withCategory (category)
+                          .withStringFromValueFunction (valueToText != nullptr ? std::move (valueToText) : ParameterText::plain())
+                          .withValueFromStringFunction (textToValue != nullptr ? std::move (textToValue) : ParameterText::numberReading);
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, 1),
+                                                             juce::translate (name),
+                                                             juce::NormalisableRange<float> (minimum, maximum, step, skew),
+                                                             valueMember.get(),
+                                                             attributes));
+}
+
+juce::String PluginProcessor::timeSignBoxToString (float value, int)
+{
+    const auto i = (int) value;
+    return juce::isPositiveAndBelow (i, Globals::TimeSigns.size()) ? Globals::TimeSigns[i] : juce::String ("Unknown");
+}
+
+juce::String PluginProcessor::duckingPosToString (float value, int)
+{
+    const auto i = (int) value;
+    return juce::isPositiveAndBelow (i, Globals::DuckingPos.size()) ? Globals::DuckingPos[i] : juce::String ("Unknown");
+}
+
+juce::String PluginProcessor::clockRateToString (float value, int) const
+{
+    const auto unit = clockRateUnit.load (std::memory_order_relaxed);
+    const bool shift = juce::ModifierKeys::currentModifiers.isShiftDown();
+
+    auto bpmText = [value] {
+        return juce::String (value, 1) + " bpm";
+    };
+    auto msText = [value] {
+        return juce::String ((float) std::round (60000.0f / value)) + " ms";
+    };
+
+    if (unit == 1)
+        return shift ? bpmText() : msText();
+
+    if (unit == 0)
+        return shift ? msText() : bpmText();
+
+    return "No Unit";
+}
+
+float PluginProcessor::stringToClockRate (const juce::String& text) const
+{
+    const auto x = ParameterText::numberReading (text);
+    return clockRateUnit.load (std::memory_order_relaxed) == 1 ? 60000.0f / x : x;
+}
+
+//==============================================================================
+bool PluginProcessor::getParam (juce::String id)
+{
+    const auto* row = ParameterTable::findEnableable (id);
+    return row == nullptr || enableFlags[row->enableFlag].load (std::memory_order_relaxed) != 0;
+}
+
+void PluginProcessor::setParam (juce::String id, int isEnabled)
+{
+    if (const auto* row = ParameterTable::findEnableable (id))
+    {
+        enableFlags[row->enableFlag].store (isEnabled, std::memory_order_relaxed);
+        parameterChanged (row->id, (this->*(row->value)).get());
+    }
+}
