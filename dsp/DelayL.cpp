@@ -60,15 +60,16 @@ void DelayL::forget() noexcept
 
 StkFrames& DelayL::tick (StkFrames& frames, unsigned int channel)
 {
-    checkChannel (frames, channel, "DelayL::tick(): channel and StkFrames arguments are incompatible!");
+    const char* const message = "DelayL::tick(): channel and StkFrames arguments are incompatible!";
+    checkChannel (frames, channel, message); // before the glide moves, as a block that fails changes nothing
 
     if (smoothingOn)
         calculateNewDelay (smoother.step (targetDelay));
 
-    for (size_t f = 0; f < frames.nFrames; ++f)
-        frames (f, channel) = writeAndRead (frames (f, channel));
-
-    return frames;
+    return tickFrames (frames, channel, message,
+                       [this] (double x) {
+                           return writeAndRead (x);
+                       });
 }
 
 } // namespace stk

@@ -57,12 +57,10 @@ void Iir::setCoefficients (std::vector<double>& bCoefficients, std::vector<doubl
 
 StkFrames& Iir::tick (StkFrames& frames, unsigned int channel)
 {
-    checkChannel (frames, channel, "Iir::tick(): channel and StkFrames arguments are incompatible!");
-
-    for (size_t f = 0; f < frames.nFrames; ++f)
-        frames (f, channel) = tick (frames (f, channel));
-
-    return frames;
+    return tickFrames (frames, channel, "Iir::tick(): channel and StkFrames arguments are incompatible!",
+                       [this] (double x) {
+                           return tick (x);
+                       });
 }
 
 } // namespace stk

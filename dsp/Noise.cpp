@@ -25,12 +25,10 @@ Noise::Noise (Stk& ctx, unsigned int seed) : Generator (ctx)
 
 StkFrames& Noise::tick (StkFrames& frames, unsigned int channel)
 {
-    checkChannel (frames, channel, "Noise::tick(): channel and StkFrames arguments are incompatible!");
-
-    for (size_t f = 0; f < frames.nFrames; ++f)
-        frames (f, channel) = tick();
-
-    return frames;
+    return tickFrames (frames, channel, "Noise::tick(): channel and StkFrames arguments are incompatible!",
+                       [this] (double) {
+                           return tick();
+                       });
 }
 
 } // namespace stk

@@ -43,12 +43,10 @@ void SineWave::sampleRateChanged (double newRate, double oldRate)
 
 StkFrames& SineWave::tick (StkFrames& frames, unsigned int channel)
 {
-    checkChannel (frames, channel, "SineWave::tick(): channel and StkFrames arguments are incompatible!");
-
-    for (size_t f = 0; f < frames.nFrames; ++f)
-        frames (f, channel) = tick();
-
-    return frames;
+    return tickFrames (frames, channel, "SineWave::tick(): channel and StkFrames arguments are incompatible!",
+                       [this] (double) {
+                           return tick();
+                       });
 }
 
 } // namespace stk

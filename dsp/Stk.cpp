@@ -136,13 +136,7 @@ void Filter::clear()
     lastFrame.fill (0.0);
 }
 
-void Filter::checkChannel (const StkFrames& frames, unsigned int channel, const char* message)
-{
-    if (channel >= frames.nChannels)
-        context->handleError (message, StkError::ArgumentError);
-}
-
-void Generator::checkChannel (const StkFrames& frames, unsigned int channel, const char* message)
+void DSPClient::checkChannel (const StkFrames& frames, unsigned int channel, const char* message)
 {
     if (channel >= frames.nChannels)
         context->handleError (message, StkError::ArgumentError);

@@ -139,6 +139,22 @@ public:
     }
 
     Stk* context;
+
+protected:
+    // Frame-block processing of one channel; a channel the block does not have is an argument error.
+    void checkChannel (const StkFrames& frames, unsigned int channel, const char* message);
+
+    // Checks the channel, then replaces each of its samples by next (sample), frame by frame.
+    template <typename Next>
+    StkFrames& tickFrames (StkFrames& frames, unsigned int channel, const char* message, Next&& next)
+    {
+        checkChannel (frames, channel, message);
+
+        for (size_t f = 0; f < frames.nFrames; ++f)
+            frames (f, channel) = next (frames (f, channel));
+
+        return frames;
+    }
 };
 
 //==============================================================================
@@ -157,10 +173,6 @@ public:
     std::vector<double> a;
     StkFrames outputs;
     StkFrames inputs;
-
-protected:
-    // Frame-block processing of one channel; a channel the block does not have is an argument error.
-    void checkChannel (const StkFrames& frames, unsigned int channel, const char* message);
 };
 
 class Generator : public DSPClient
@@ -171,9 +183,6 @@ public:
     virtual StkFrames& tick (StkFrames& frames, unsigned int channel) = 0;
 
     StkFrames lastFrame;
-
-protected:
-    void checkChannel (const StkFrames& frames, unsigned int channel, const char* message);
 };
 
 class Effect : public DSPClient
