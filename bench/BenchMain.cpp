@@ -2,18 +2,14 @@
 
 #include <juce_events/juce_events.h>
 
-#include "../tests/support/TempHome.h"
+#include "support/TempHome.h"
 
 #include <cstdio>
 
 int main (int argc, char** argv)
 {
     // Constructing a processor writes its Default preset: keep that out of the real home.
-    if (! testsupport::enterCheckedTempHome ([] {
-            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                .getFullPathName()
-                .toStdString();
-        }))
+    if (! testsupport::enterRunnerTempHome())
         return 2;
 
     juce::ScopedJuceInitialiser_GUI juceInit;

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -18,26 +19,15 @@ namespace
 {
 constexpr double benchRate = 48000.0;
 
-void setPlain (PluginProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using testsupport::setPlain;
 
-/** Oversampling as asked; "busy" adds ping-pong, ducking in both modules and noise. */
+/** Oversampling as asked, and the busy setting if asked. */
 void configure (PluginProcessor& p, bool oversampling, bool busy)
 {
     setPlain (p, PluginProcessor::pOsButton, oversampling ? 1.0f : 0.0f);
 
     if (busy)
-    {
-        setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f); // "L+R"
-        setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);   // "D+R"
-        setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f); // "DUCK"
-        setPlain (p, PluginProcessor::pDuckingThresholdSldr, -30.0f);
-        setPlain (p, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
-        setPlain (p, PluginProcessor::pK482_BBDNoiseSldr, -20.0f);
-    }
+        testsupport::applyBusySetting (p);
 }
 
 void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random)

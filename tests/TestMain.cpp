@@ -29,11 +29,7 @@ juce::JUCEApplicationBase* createTestApplication() { return new TestApplication(
 
 int main (int argc, char** argv)
 {
-    if (! testsupport::enterCheckedTempHome ([] {
-            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                .getFullPathName()
-                .toStdString();
-        }))
+    if (! testsupport::enterRunnerTempHome())
         return 2;
 
     juce::JUCEApplicationBase::createInstance = &createTestApplication;

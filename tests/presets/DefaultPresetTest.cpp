@@ -2,6 +2,7 @@
 
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 namespace
 {
@@ -21,8 +22,7 @@ protected:
         juce::MemoryBlock blob;
         {
             PluginProcessor source;
-            auto* p = source.apvts.getParameter ("ov_k480_k482regen_sldr");
-            p->setValueNotifyingHost (p->convertTo0to1 (regen));
+            testsupport::setPlain (source, PluginProcessor::pK482_regenSldr, regen);
             source.getStateInformation (blob);
         }
         orvanta.deleteRecursively(); // the source instance wrote a Default of its own

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -90,10 +91,7 @@ TEST (FullChainRender, OutputAndStateAreBitIdenticalToTheReference)
         PluginProcessor processor;
 
         for (const auto& s : c.settings)
-        {
-            auto* parameter = processor.apvts.getParameter (*s.id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (s.value));
-        }
+            testsupport::setPlain (processor, *s.id, s.value);
 
         processor.prepareToPlay (48000.0, 128);
 

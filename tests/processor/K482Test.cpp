@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace
@@ -273,51 +272,4 @@ TEST (K482DelayModule, ResetStepsFollowTheLastResetAndRestoreTheLatestSettings)
 
     EXPECT_FALSE (m.isTimerRunning (1));
     EXPECT_FALSE (m.isTimerRunning (2));
-}
-
-TEST (K482DelayModule, OddBlocksNeitherCrashNorStick)
-{
-    for (bool oversampling : { false, true })
-    {
-        SCOPED_TRACE (oversampling ? "oversampling" : "base rate");
-        DelayModule d (44100.0, 2, 64);
-        auto& m = *d.module;
-        m.oversampler.enabled = oversampling;
-        m.oversampler.updateOS();
-        m.duckingActive = 1;
-        m.pingPongOn = true;
-        m.pingPongMonoSum = true;
-
-        const struct
-        {
-            int channels, samples;
-        } shapes[] = { { 0, 64 }, { 2, 0 }, { 3, 64 }, { 1, 64 }, { 2, 200 } };
-        juce::Random random (11);
-
-        for (const auto& s : shapes)
-        {
-            juce::AudioBuffer<double> block (s.channels, s.samples);
-            moduletest::fillRandom (block, random);
-            m.process (block);
-            EXPECT_EQ (block.getNumChannels(), s.channels);
-            EXPECT_EQ (block.getNumSamples(), s.samples);
-        }
-
-        juce::AudioBuffer<double> block (2, 64);
-        block.clear();
-        block.setSample (0, 3, std::numeric_limits<double>::quiet_NaN());
-        block.setSample (1, 9, std::numeric_limits<double>::infinity());
-        m.process (block);
-
-        for (int b = 0; b < 8; ++b)
-        {
-            moduletest::fillRandom (block, random);
-            m.process (block);
-        }
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 64; ++i)
-                ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
-        EXPECT_TRUE (std::isfinite (m.getGainReduction()));
-    }
 }

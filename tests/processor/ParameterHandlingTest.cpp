@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 namespace
 {
@@ -9,12 +10,7 @@ class ParameterHandling : public ::testing::Test
 protected:
     void SetUp() override { processor.prepareToPlay (48000.0, 512); }
 
-    void set (const juce::String& id, float plainValue)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plainValue) { testsupport::setPlain (processor, id, plainValue); }
 
     PluginProcessor processor;
     using P = PluginProcessor;

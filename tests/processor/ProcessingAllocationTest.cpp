@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorSupport.h"
 
 #include <random>
 
@@ -10,21 +11,13 @@
 
 namespace
 {
-void setPlain (PluginProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using testsupport::setPlain;
 
+// The busy setting, oversampled.
 void applyBusySetting (PluginProcessor& p)
 {
     setPlain (p, PluginProcessor::pOsButton, 1.0f);
-    setPlain (p, PluginProcessor::pK482_PPTypeSldr, 1.0f); // "L+R"
-    setPlain (p, PluginProcessor::pDuckingPosBox, 2.0f);   // "D+R"
-    setPlain (p, PluginProcessor::pDuckingModeSldr, 1.0f); // "DUCK"
-    setPlain (p, PluginProcessor::pDuckingThresholdSldr, -30.0f);
-    setPlain (p, PluginProcessor::pK482_BBDNoiseBtn, 1.0f);
-    setPlain (p, PluginProcessor::pK482_BBDNoiseSldr, -20.0f);
+    testsupport::applyBusySetting (p);
 }
 } // namespace
 

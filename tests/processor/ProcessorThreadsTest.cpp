@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <atomic>
 #include <thread>
@@ -13,11 +14,7 @@ namespace
 {
 using P = PluginProcessor;
 
-void setPlain (PluginProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using testsupport::setPlain;
 
 std::vector<double> targetsOf (const smacore::Filter& f)
 {

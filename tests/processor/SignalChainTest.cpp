@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <cmath>
 #include <random>
@@ -35,11 +36,7 @@ protected:
         blockSize = block;
     }
 
-    void set (const juce::String& id, float plainValue)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plainValue) { testsupport::setPlain (processor, id, plainValue); }
 
     /** Runs the whole signal through in blocks and returns the output. */
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <limits>
 
@@ -13,11 +14,7 @@ juce::MemoryBlock stateOf (PluginProcessor& p)
     return block;
 }
 
-void setPlain (PluginProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using testsupport::setPlain;
 
 juce::MemoryBlock blobFromText (const juce::String& xmlText)
 {

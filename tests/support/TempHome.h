@@ -4,6 +4,8 @@
 // removes the folder again at exit. Test and benchmark runners use it so that nothing they
 // construct (the processor writes its Default preset) lands in the real home.
 
+#include <juce_core/juce_core.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,5 +77,12 @@ bool enterCheckedTempHome (DocumentsFolderFn&& documentsFolder)
     }
 
     return true;
+}
+/** The runners' entry: a checked temporary home in which JUCE's documents folder lies. */
+inline bool enterRunnerTempHome()
+{
+    return enterCheckedTempHome ([] {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName().toStdString();
+    });
 }
 } // namespace testsupport

@@ -30,11 +30,7 @@ juce::JUCEApplicationBase* createValidationApplication() { return new Validation
 int main (int argc, char** argv)
 {
     // The plug-in writes its Default preset when an instance is created: keep it out of the real home.
-    if (! testsupport::enterCheckedTempHome ([] {
-            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                .getFullPathName()
-                .toStdString();
-        }))
+    if (! testsupport::enterRunnerTempHome())
         return 2;
 
     juce::JUCEApplicationBase::createInstance = &createValidationApplication;
