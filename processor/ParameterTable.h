@@ -18,13 +18,9 @@ enum class Kind
     choice  // juce::AudioParameterChoice
 };
 
-// What a change of the parameter sets off in parameter handling, in blocks by the part of the
-// chain it belongs to.
-enum class Action
+// What a change of the parameter sets off in parameter handling, one list per part of the chain.
+enum class GlobalChange
 {
-    store,   // the value member alone ("InfoDump", "Polarity Flip", "Module Order")
-    readout, // "GR": shown to the host, never applied
-
     bypass,
     oversampling,
     power,
@@ -34,41 +30,78 @@ enum class Action
     outputMix,
     mixType,
     mainOut,
-    reset,
+    reset
+};
 
-    delayTiming,
+enum class DelayChange
+{
+    timing,
     regen,
-    delayFilters,
+    filters,
     modDepth,
     modRate,
     texture,
     noiseLevel,
     noiseOn,
     bbdType,
-    delaySaturation,
-    delayPhase,
-    delayMix,
-    delayInput,
-    delayOutput,
+    saturation,
+    phase,
+    mix,
+    input,
+    output
+};
 
-    reverbTiming,
+enum class ReverbChange
+{
+    timing,
     damping,
     decay,
     diffusion,
     plateSize,
-    reverbSaturation,
-    reverbFilters,
-    reverbInput,
-    reverbOutput,
-    reverbMix,
+    saturation,
+    filters,
+    input,
+    output,
+    mix
+};
 
-    duckingThreshold,
-    duckingRelease,
-    duckingAttack,
-    duckingKnee,
-    duckingRatio,
-    duckingMode,
-    duckingPosition
+enum class DuckingChange
+{
+    threshold,
+    release,
+    attack,
+    knee,
+    ratio,
+    mode,
+    position
+};
+
+struct Change
+{
+    enum class Part
+    {
+        none,    // the value member alone ("InfoDump", "Polarity Flip", "Module Order")
+        readout, // "GR": shown to the host, never applied
+        global,
+        delay,
+        reverb,
+        ducking
+    };
+
+    Change() = default;
+    Change (GlobalChange c) : part (Part::global), what ((int) c) {}
+    Change (DelayChange c) : part (Part::delay), what ((int) c) {}
+    Change (ReverbChange c) : part (Part::reverb), what ((int) c) {}
+    Change (DuckingChange c) : part (Part::ducking), what ((int) c) {}
+    static Change readout() { return Change (Part::readout); }
+
+    bool operator== (const Change& other) const { return part == other.part && what == other.what; }
+
+    Part part = Part::none;
+    int what = 0;
+
+private:
+    explicit Change (Part p) : part (p) {}
 };
 
 // Slots of PluginProcessor::enableFlags: a control the editor disables makes its parameter act
@@ -108,7 +141,7 @@ struct Row
     const char* name;
     juce::Atomic<float> PluginProcessor::*value;
     Kind kind;
-    Action action;
+    Change change;
     float minimum, maximum, step, skew;
     ParameterText::TextFunction text;
     std::function<float (const juce::String&)> reading;

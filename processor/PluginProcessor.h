@@ -24,8 +24,11 @@
 
 namespace ParameterTable
 {
-enum class Action;
-}
+enum class GlobalChange;
+enum class DelayChange;
+enum class ReverbChange;
+enum class DuckingChange;
+} // namespace ParameterTable
 
 class PluginProcessor : private MessageThreadTeardown,
                         public juce::AudioProcessor,
@@ -342,10 +345,10 @@ private:
     };
 
     bool enabled (int flag) const { return enableFlags[flag].load (std::memory_order_relaxed) != 0; }
-    void applyGlobalChange (ParameterTable::Action action, float value);
-    void applyDelayChange (ParameterTable::Action action, float value);
-    void applyReverbChange (ParameterTable::Action action, float value);
-    void applyDuckingChange (ParameterTable::Action action, float value);
+    void applyGlobalChange (ParameterTable::GlobalChange change, float value);
+    void applyDelayChange (ParameterTable::DelayChange change, float value);
+    void applyReverbChange (ParameterTable::ReverbChange change, float value);
+    void applyDuckingChange (ParameterTable::DuckingChange change, float value);
     void applyDelayTiming();
     void applyDelayFilters();
     void applyReverbTiming();

@@ -6,8 +6,7 @@
 
 // Parameter handling: a change reaches the part of the chain its row names.
 
-using ParameterTable::Action;
-using namespace ParameterTable; // the enable-flag slots
+using namespace ParameterTable;
 
 //==============================================================================
 namespace
@@ -50,59 +49,46 @@ void PluginProcessor::parameterChanged (const juce::String& id, float v)
         redDotPending.store (true);
 
     const auto* row = ParameterTable::find (id);
-    if (row == nullptr || row->action == Action::readout)
+    if (row == nullptr || row->change.part == Change::Part::readout)
         return;
 
     auto& member = this->*(row->value);
-    if (row->action != Action::mixType)
+    const bool mixType = row->change == Change (GlobalChange::mixType);
+
+    if (! mixType)
         member.exchange (v);
 
-    switch (row->action)
+    switch (row->change.part)
     {
-        case Action::store:
-        case Action::readout:
+        case Change::Part::none:
+        case Change::Part::readout:
             break;
-        case Action::bypass:
-        case Action::oversampling:
-        case Action::power:
-        case Action::processingType:
-        case Action::outputGain:
-        case Action::outputSaturation:
-        case Action::outputMix:
-        case Action::mixType:
-        case Action::mainOut:
-        case Action::reset:
-            applyGlobalChange (row->action, v);
+        case Change::Part::global:
+            applyGlobalChange ((GlobalChange) row->change.what, v);
             break;
-        case Action::duckingThreshold:
-        case Action::duckingRelease:
-        case Action::duckingAttack:
-        case Action::duckingKnee:
-        case Action::duckingRatio:
-        case Action::duckingMode:
-        case Action::duckingPosition:
-            applyDuckingChange (row->action, v);
+        case Change::Part::delay:
+            applyDelayChange ((DelayChange) row->change.what, v);
             break;
-        default:
-            if (row->action < Action::reverbTiming)
-                applyDelayChange (row->action, v);
-            else
-                applyReverbChange (row->action, v);
+        case Change::Part::reverb:
+            applyReverbChange ((ReverbChange) row->change.what, v);
+            break;
+        case Change::Part::ducking:
+            applyDuckingChange ((DuckingChange) row->change.what, v);
             break;
     }
 
-    if (row->action == Action::mixType)
+    if (mixType)
         member.exchange (v);
 }
 
-void PluginProcessor::applyGlobalChange (Action action, float v)
+void PluginProcessor::applyGlobalChange (GlobalChange change, float v)
 {
     auto& delay = *delayModule;
     auto& reverb = *reverbModule;
 
-    switch (action)
+    switch (change)
     {
-        case Action::bypass:
+        case GlobalChange::bypass:
             parameterChanged (pOsButton, osValue.get());
             if (v != 0.0f)
             {
@@ -110,7 +96,7 @@ void PluginProcessor::applyGlobalChange (Action action, float v)
                 reverb.resetBuffer();
             }
             break;
-        case Action::oversampling:
+        case GlobalChange::oversampling:
         {
             const bool e = (int) v != 0;
             for (auto* os : { &oversampler, &delay.oversampler, &reverb.oversampler })
@@ -121,22 +107,22 @@ void PluginProcessor::applyGlobalChange (Action action, float v)
             reportLatency();
             break;
         }
-        case Action::power:
+        case GlobalChange::power:
             parameterChanged (pOsButton, osValue.get());
             break;
-        case Action::processingType:
+        case GlobalChange::processingType:
             reportLatency(); // parallel and series stages differ in latency
             break;
-        case Action::outputGain:
+        case GlobalChange::outputGain:
             setGainDb (*outGain, v);
             break;
-        case Action::outputSaturation:
+        case GlobalChange::outputSaturation:
             outputSaturation->setVolume (enabled (flagSat) ? v / 10.0f : 0.0f);
             break;
-        case Action::outputMix:
+        case GlobalChange::outputMix:
             outMixer->setWetMixProportion (juce::jlimit (0.0, 1.0, (double) v / 100.0));
             break;
-        case Action::mixType:
+        case GlobalChange::mixType:
         {
             const auto rule = (juce::dsp::DryWetMixingRule) (int) v;
             delay.mixer->setMixingRule (rule);
@@ -144,28 +130,26 @@ void PluginProcessor::applyGlobalChange (Action action, float v)
             outMixer->setMixingRule (rule);
             break;
         }
-        case Action::mainOut:
+        case GlobalChange::mainOut:
             setGainDb (*mainOutGain, v);
             break;
-        case Action::reset:
+        case GlobalChange::reset:
             delay.resetBuffer();
             reverb.resetBuffer();
-            break;
-        default:
             break;
     }
 }
 
-void PluginProcessor::applyDelayChange (Action action, float v)
+void PluginProcessor::applyDelayChange (DelayChange change, float v)
 {
     auto& delay = *delayModule;
 
-    switch (action)
+    switch (change)
     {
-        case Action::delayTiming:
+        case DelayChange::timing:
             applyDelayTiming();
             break;
-        case Action::regen:
+        case DelayChange::regen:
         {
             const float r = v / 10.0f;
             delay.bbdL.regen = (double) (r * 0.25f);
@@ -173,24 +157,24 @@ void PluginProcessor::applyDelayChange (Action action, float v)
             delay.savedRegen = r;
             break;
         }
-        case Action::delayFilters:
+        case DelayChange::filters:
             applyDelayFilters();
             break;
-        case Action::modDepth:
+        case DelayChange::modDepth:
         {
             const float depth = enabled (flagModDepth) ? std::min (v / 10.0f, 1.0f) : 0.0f;
             delay.bbdL.modDepth = (double) depth;
             delay.bbdR.modDepth = (double) depth;
             break;
         }
-        case Action::modRate:
+        case DelayChange::modRate:
             for (auto* core : { &delay.bbdL, &delay.bbdR })
             {
                 core->lfoRate = (double) v;
                 core->setLfoIncrement ((double) v * 2048.0 / core->lfo.context->sampleRate);
             }
             break;
-        case Action::texture:
+        case DelayChange::texture:
         {
             const float t = enabled (flagTexture) ? v / 10.0f : 0.0f;
             delay.bbdL.amount = (double) t;
@@ -198,117 +182,113 @@ void PluginProcessor::applyDelayChange (Action action, float v)
             delay.savedTexture = t;
             break;
         }
-        case Action::noiseLevel:
+        case DelayChange::noiseLevel:
             delay.bbdL.noiseLevelDb = v;
             delay.bbdR.noiseLevelDb = v;
             break;
-        case Action::noiseOn:
+        case DelayChange::noiseOn:
             delay.bbdL.noiseOn = v != 0.0f ? 1.0 : 0.0;
             delay.bbdR.noiseOn = v != 0.0f ? 1.0 : 0.0;
             break;
-        case Action::bbdType:
+        case DelayChange::bbdType:
             for (auto* core : { &delay.bbdL, &delay.bbdR })
             {
                 core->bbdType = (int) v;
                 core->setBBDFilters();
             }
             break;
-        case Action::delaySaturation:
+        case DelayChange::saturation:
             delay.saturation->setVolume (enabled (flagBbdSat) ? v / 10.0f : 0.0f);
             break;
-        case Action::delayPhase:
+        case DelayChange::phase:
             delay.phaseFlip = (int) v != 0;
             break;
-        case Action::delayMix:
+        case DelayChange::mix:
             delay.setMix (v / 100.0f);
             break;
-        case Action::delayInput:
+        case DelayChange::input:
             setGainDb (*delay.inputGain, v);
             break;
-        case Action::delayOutput:
+        case DelayChange::output:
             setGainDb (*delay.outputGain, v);
-            break;
-        default:
             break;
     }
 }
 
-void PluginProcessor::applyReverbChange (Action action, float v)
+void PluginProcessor::applyReverbChange (ReverbChange change, float v)
 {
     auto& reverb = *reverbModule;
 
-    switch (action)
+    switch (change)
     {
-        case Action::reverbTiming:
+        case ReverbChange::timing:
             applyReverbTiming();
             break;
-        case Action::damping:
+        case ReverbChange::damping:
             reverb.setDamping (enabled (flagDamping) ? v : 15000.0f);
             break;
-        case Action::decay:
+        case ReverbChange::decay:
         {
             const auto d = (float) ((double) v / 10.0 * 0.995 + 0.05);
             reverb.plate.decay = (double) (d * 0.95f);
             reverb.savedDecay = d;
             break;
         }
-        case Action::diffusion:
+        case ReverbChange::diffusion:
             reverb.plate.decayDiffusion1 = (double) (k485DiffOneValue.get() / 100.0f * 0.9f);
             reverb.plate.decayDiffusion2 = (double) (k485DiffTwoValue.get() / 100.0f * 0.9f);
             break;
-        case Action::plateSize:
+        case ReverbChange::plateSize:
             reverb.setType ((int) v);
             break;
-        case Action::reverbSaturation:
+        case ReverbChange::saturation:
             reverb.saturation->setVolume (enabled (flagRevSat) ? v / 10.0f : 0.0f);
             break;
-        case Action::reverbFilters:
+        case ReverbChange::filters:
             applyReverbFilters();
             break;
-        case Action::reverbInput:
+        case ReverbChange::input:
             setGainDb (*reverb.inputGain, v);
             break;
-        case Action::reverbOutput:
+        case ReverbChange::output:
             setGainDb (*reverb.outputGain, v);
             break;
-        case Action::reverbMix:
+        case ReverbChange::mix:
             reverb.mixer->setWetMixProportion (juce::jlimit (0.0, 1.0, (double) v / 100.0));
-            break;
-        default:
             break;
     }
 }
 
-void PluginProcessor::applyDuckingChange (Action action, float v)
+void PluginProcessor::applyDuckingChange (DuckingChange change, float v)
 {
-    switch (action)
+    switch (change)
     {
-        case Action::duckingThreshold:
+        case DuckingChange::threshold:
             forEachDucker ([v] (MCompressor<double>& d) {
                 d.setThreshold (v);
             });
             break;
-        case Action::duckingRelease:
+        case DuckingChange::release:
             forEachDucker ([v] (MCompressor<double>& d) {
                 d.setRelease (v);
             });
             break;
-        case Action::duckingAttack:
+        case DuckingChange::attack:
             forEachDucker ([v] (MCompressor<double>& d) {
                 d.setAttack (v);
             });
             break;
-        case Action::duckingKnee:
+        case DuckingChange::knee:
             forEachDucker ([v] (MCompressor<double>& d) {
                 d.setKnee (v);
             });
             break;
-        case Action::duckingRatio:
+        case DuckingChange::ratio:
             forEachDucker ([v] (MCompressor<double>& d) {
                 d.setRatio (v);
             });
             break;
-        case Action::duckingMode:
+        case DuckingChange::mode:
             if (v == 1.0f || v == 2.0f || v == 3.0f)
             {
                 const auto mode = (MCompressor<double>::OpMode) ((int) v - 1);
@@ -318,10 +298,8 @@ void PluginProcessor::applyDuckingChange (Action action, float v)
             }
             parameterChanged (pDuckingPosBox, duckingPosValue.get());
             break;
-        case Action::duckingPosition:
+        case DuckingChange::position:
             applyDuckingPositions();
-            break;
-        default:
             break;
     }
 }

@@ -13,9 +13,9 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int numSamples = buffer.getNumSamples();
 
     // Host tempo; a host without a play head or tempo (the Standalone) keeps the last one.
-    if (auto* playHead = getPlayHead())
+    if (auto* head = getPlayHead())
     {
-        if (auto position = playHead->getPosition())
+        if (auto position = head->getPosition())
         {
             if (auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
             {
