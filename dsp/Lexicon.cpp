@@ -64,34 +64,34 @@ inline double rateOf (const Stk& context) noexcept
 }
 } // namespace
 
-Lexicon::Lexicon (Stk& context)
-    : Effect (context),
-      preDelayL (context, 0.0, initialMaxDelay),
-      preDelayR (context, 0.0, initialMaxDelay),
-      diffuserL { DelayL (context, 0.0, initialMaxDelay), DelayL (context, 0.0, initialMaxDelay),
-                  DelayL (context, 0.0, initialMaxDelay), DelayL (context, 0.0, initialMaxDelay) },
-      diffuserR { DelayL (context, 0.0, initialMaxDelay), DelayL (context, 0.0, initialMaxDelay),
-                  DelayL (context, 0.0, initialMaxDelay), DelayL (context, 0.0, initialMaxDelay) },
-      decayAllpassA1 (context, 0.0, initialMaxDelay),
-      decayAllpassA2 (context, 0.0, initialMaxDelay),
-      decayAllpassB1 (context, 0.0, initialMaxDelay),
-      decayAllpassB2 (context, 0.0, initialMaxDelay),
-      tankDelayA1 (context, 0.0, initialMaxDelay),
-      tankDelayA2 (context, 0.0, initialMaxDelay),
-      tankDelayB1 (context, 0.0, initialMaxDelay),
-      tankDelayB2 (context, 0.0, initialMaxDelay),
-      lfo1 (context),
-      lfo2 (context),
-      lfo3 (context),
-      lfo4 (context),
-      inputLowPassL (context),
-      inputLowPassR (context),
-      inputHighPassL (context),
-      inputHighPassR (context),
-      dampingA (context),
-      dampingB (context),
-      noise (context, 0),
-      noiseFilter (context)
+Lexicon::Lexicon (Stk& ctx)
+    : Effect (ctx),
+      preDelayL (ctx, 0.0, initialMaxDelay),
+      preDelayR (ctx, 0.0, initialMaxDelay),
+      diffuserL { DelayL (ctx, 0.0, initialMaxDelay), DelayL (ctx, 0.0, initialMaxDelay),
+                  DelayL (ctx, 0.0, initialMaxDelay), DelayL (ctx, 0.0, initialMaxDelay) },
+      diffuserR { DelayL (ctx, 0.0, initialMaxDelay), DelayL (ctx, 0.0, initialMaxDelay),
+                  DelayL (ctx, 0.0, initialMaxDelay), DelayL (ctx, 0.0, initialMaxDelay) },
+      decayAllpassA1 (ctx, 0.0, initialMaxDelay),
+      decayAllpassA2 (ctx, 0.0, initialMaxDelay),
+      decayAllpassB1 (ctx, 0.0, initialMaxDelay),
+      decayAllpassB2 (ctx, 0.0, initialMaxDelay),
+      tankDelayA1 (ctx, 0.0, initialMaxDelay),
+      tankDelayA2 (ctx, 0.0, initialMaxDelay),
+      tankDelayB1 (ctx, 0.0, initialMaxDelay),
+      tankDelayB2 (ctx, 0.0, initialMaxDelay),
+      lfo1 (ctx),
+      lfo2 (ctx),
+      lfo3 (ctx),
+      lfo4 (ctx),
+      inputLowPassL (ctx),
+      inputLowPassR (ctx),
+      inputHighPassL (ctx),
+      inputHighPassR (ctx),
+      dampingA (ctx),
+      dampingB (ctx),
+      noise (ctx, 0),
+      noiseFilter (ctx)
 {
     for (auto* f : { &inputLowPassL, &inputLowPassR, &dampingA, &dampingB, &noiseFilter })
     {
@@ -106,12 +106,12 @@ Lexicon::Lexicon (Stk& context)
     }
 
     // The tank lines cannot hold their lengths yet and warn; prepare enlarges them.
-    applyResize (rateOf (context));
+    applyResize (rateOf (ctx));
 
     // After the oscillators, so that on a rate change they rescale first and this resize last.
-    context.addSampleRateAlert (this);
+    ctx.addSampleRateAlert (this);
 
-    noiseFilter.coefficient = std::exp (-6283.185307179586 / context.sampleRate.load());
+    noiseFilter.coefficient = std::exp (-6283.185307179586 / ctx.sampleRate.load());
     noiseAmount = 1.0;
 }
 

@@ -26,7 +26,7 @@ namespace stk
 class Lexicon : public Effect
 {
 public:
-    explicit Lexicon (Stk& context);
+    explicit Lexicon (Stk& ctx);
     ~Lexicon() override;
 
     Lexicon (const Lexicon&) = delete;

@@ -24,19 +24,19 @@ public:
 
     // Raw values b0..bN, a0..aN; they are divided by a0 (or zeroed when a0 is exactly 0).
     template <int NumValues>
-    void assignImpl (const double* values)
+    void assignImpl (const double* raw)
     {
         static_assert (NumValues >= 4 && NumValues % 2 == 0 && NumValues - 1 <= capacity,
                        "needs b0..bN and a0..aN");
         constexpr int order = NumValues / 2 - 1;
-        const auto a0 = values[order + 1];
+        const auto a0 = raw[order + 1];
         const auto r = a0 == 0.0 ? 0.0 : 1.0 / a0;
 
-        double normalised[NumValues - 1];
+        double normalised[static_cast<size_t> (NumValues - 1)];
         for (int i = 0; i <= order; ++i)
-            normalised[i] = values[i] * r;
+            normalised[i] = raw[i] * r;
         for (int i = 1; i <= order; ++i)
-            normalised[order + i] = values[order + 1 + i] * r;
+            normalised[order + i] = raw[order + 1 + i] * r;
 
         publish (normalised, NumValues - 1);
     }
