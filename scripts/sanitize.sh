@@ -17,8 +17,9 @@ BUILD_DIR="$ASAN_BUILD_DIR"
 configure -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF
 build --target quillmoor_tests quillmoor_validation
 
+# It runs a few seconds of tests: optimising less saves more build time than it costs.
 BUILD_DIR="$TSAN_BUILD_DIR"
-configure -DQUILLMOOR_TSAN=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF
+configure -DQUILLMOOR_TSAN=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 build --target quillmoor_tests
 
 # Any finding fails the run; UBSan reports are made fatal too.
