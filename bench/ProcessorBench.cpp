@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
@@ -39,8 +40,10 @@ void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random)
             buffer.setSample (ch, i, noise (random));
 }
 
-/** Runs the processing loop and reports the mean and worst block as a share of the budget. */
-void runBlocks (benchmark::State& state, PluginProcessor& processor, int blockSize)
+/** Runs the processing loop and reports the mean and worst block as a share of the budget;
+    beforeBlock runs before each measured block, outside the measurement. */
+void runBlocks (benchmark::State& state, PluginProcessor& processor, int blockSize, double rate = benchRate,
+                const std::function<void()>& beforeBlock = {})
 {
     std::mt19937 random (1);
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
@@ -58,6 +61,9 @@ void runBlocks (benchmark::State& state, PluginProcessor& processor, int blockSi
 
     for (auto _ : state)
     {
+        if (beforeBlock)
+            beforeBlock();
+
         buffer.makeCopyOf (input, true);
         const auto start = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
@@ -67,7 +73,7 @@ void runBlocks (benchmark::State& state, PluginProcessor& processor, int blockSi
         worst = std::max (worst, seconds);
     }
 
-    const auto budget = blockSize / benchRate;
+    const auto budget = blockSize / rate;
     const auto blocks = static_cast<double> (state.iterations());
     state.counters["mean%"] = benchmark::Counter (blocks > 0 ? 100.0 * total / blocks / budget : 0.0, benchmark::Counter::kAvgThreads);
     state.counters["worst%"] = benchmark::Counter (100.0 * worst / budget, benchmark::Counter::kAvgThreads);
@@ -123,38 +129,13 @@ void BM_ProcessorBlockAfterReset (benchmark::State& state)
     PluginProcessor processor;
     processor.prepareToPlay (rate, blockSize);
 
-    std::mt19937 random (1);
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    fillNoise (input, random);
-    juce::MidiBuffer midi;
     auto* reset = processor.apvts.getParameter (PluginProcessor::pResetBtn);
-
-    for (int i = 0; i < 100; ++i)
-    {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
-    }
-
-    double worst = 0.0, total = 0.0;
     float next = 1.0f;
 
-    for (auto _ : state)
-    {
-        reset->setValueNotifyingHost (next);
+    runBlocks (state, processor, blockSize, rate, [&] {
+        reset->setValueNotifyingHost (next); // every change of "Reset" resets
         next = 1.0f - next;
-        buffer.makeCopyOf (input, true);
-        const auto start = std::chrono::steady_clock::now();
-        processor.processBlock (buffer, midi);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        total += seconds;
-        worst = std::max (worst, seconds);
-    }
-
-    const auto budget = blockSize / rate;
-    const auto blocks = static_cast<double> (state.iterations());
-    state.counters["mean%"] = blocks > 0 ? 100.0 * total / blocks / budget : 0.0;
-    state.counters["worst%"] = 100.0 * worst / budget;
+    });
 }
 
 BENCHMARK (BM_ProcessorBlockAfterReset)->ArgName ("rate")->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (50)->Unit (benchmark::kMicrosecond);

@@ -9,19 +9,7 @@
 
 namespace
 {
-struct DelayModule
-{
-    DelayModule (double rate, int channels, int blockSize)
-    {
-        context.showWarnings = false;
-        context.setSampleRate (rate);
-        module = std::make_unique<K_482> (context);
-        module->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
-    }
-
-    stk::Stk context;
-    std::unique_ptr<K_482> module;
-};
+using DelayModule = moduletest::PreparedModule<K_482>;
 
 } // namespace
 

@@ -9,15 +9,11 @@
 
 namespace
 {
-struct ReverbModule
+struct ReverbModule : moduletest::PreparedModule<K_485>
 {
-    ReverbModule (double rate, int channels, int blockSize)
+    ReverbModule (double rate, int channels, int blockSize) : PreparedModule (rate, channels, blockSize)
     {
-        context.showWarnings = false;
-        context.setSampleRate (rate);
-        module = std::make_unique<K_485> (context);
         module->plate.effectMix = 1.0;
-        module->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
     }
 
     void processSilence (int channels = 2, int samples = 64)
@@ -26,9 +22,6 @@ struct ReverbModule
         block.clear();
         module->process (block);
     }
-
-    stk::Stk context;
-    std::unique_ptr<K_485> module;
 };
 } // namespace
 

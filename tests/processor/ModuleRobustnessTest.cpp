@@ -17,28 +17,24 @@ template <typename Module>
 class ModuleRobustness : public ::testing::Test
 {
 protected:
-    std::unique_ptr<Module> makeModule (bool oversampling)
+    static auto makeModule (bool oversampling)
     {
-        context.showWarnings = false;
-        context.setSampleRate (44100.0);
-        auto m = std::make_unique<Module> (context);
+        auto prepared = std::make_unique<moduletest::PreparedModule<Module>> (44100.0, 2, 64);
+        auto& m = *prepared->module;
 
         if constexpr (std::is_same_v<Module, K_482>)
         {
-            m->pingPongOn = true;
-            m->pingPongMonoSum = true;
+            m.pingPongOn = true;
+            m.pingPongMonoSum = true;
         }
         else
-            m->plate.effectMix = 1.0;
+            m.plate.effectMix = 1.0;
 
-        m->prepare ({ 44100.0, 64, 2 });
-        m->oversampler.enabled = oversampling;
-        m->oversampler.updateOS();
-        m->duckingActive = 1;
-        return m;
+        m.oversampler.enabled = oversampling;
+        m.oversampler.updateOS();
+        m.duckingActive = 1;
+        return prepared;
     }
-
-    stk::Stk context;
 };
 
 using Modules = ::testing::Types<K_482, K_485>;
@@ -50,8 +46,8 @@ TYPED_TEST (ModuleRobustness, OddBlocksNeitherCrashNorStick)
     for (bool oversampling : { false, true })
     {
         SCOPED_TRACE (oversampling ? "oversampling" : "base rate");
-        auto module = this->makeModule (oversampling);
-        auto& m = *module;
+        auto prepared = this->makeModule (oversampling);
+        auto& m = *prepared->module;
 
         const struct
         {

@@ -3,10 +3,29 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include "dsp/Stk.h"
+
 #include <functional>
+#include <memory>
 
 namespace moduletest
 {
+// An effect module on its own processing context, prepared for the given rate and block.
+template <typename Module>
+struct PreparedModule
+{
+    PreparedModule (double rate, int channels, int blockSize)
+    {
+        context.showWarnings = false;
+        context.setSampleRate (rate);
+        module = std::make_unique<Module> (context);
+        module->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+    }
+
+    stk::Stk context;
+    std::unique_ptr<Module> module;
+};
+
 inline void fillRandom (juce::AudioBuffer<double>& b, juce::Random& random, double peak = 0.5)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
