@@ -68,9 +68,7 @@ int main (int argc, char** argv)
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
 
     // The processor writes its Default preset: never into the real home.
-    if (! testsupport::enterCheckedTempHome ([] {
-            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName().toStdString();
-        }))
+    if (! testsupport::enterRunnerTempHome())
         return 2;
 
     juce::JUCEApplicationBase::createInstance = &createApplication;
