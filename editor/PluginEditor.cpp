@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/DefaultPresetSize.h"
+#include "editor/PanelSupport.h"
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Resources.h"
@@ -44,19 +45,12 @@ constexpr GuideMenuItem darkGuides[] = {
 // print and dark.
 constexpr int guidesPerBlock = 7;
 const char* const guideLanguages[guidesPerBlock] = { "ZH", "EN", "FR", "DE", "IT", "JA", "ES" };
-
-juce::Rectangle<int> scaled (const juce::Component& c, float x, float y, float w, float h)
-{
-    const auto sx = (float) c.getWidth();
-    const auto sy = (float) c.getHeight();
-    return { (int) (x * sx / referenceWidth), (int) (y * sy / referenceHeight),
-             (int) (w * sx / referenceWidth), (int) (h * sy / referenceHeight) };
-}
 } // namespace
 
 //==============================================================================
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
+      pluginGUI (p),
       versionWindow (p),
       processorRef (p)
 {
@@ -100,8 +94,6 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio ((double) (referenceWidth / referenceHeight));
 
-    background = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
-
     const auto lamp = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_53, BinaryData::temp_binary_data_53Size);
     if (lamp.isValid())
     {
@@ -109,6 +101,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         lampOff = lamp.getClippedImage ({ 0, 0, lamp.getWidth(), frameHeight });
         lampOn = lamp.getClippedImage ({ 0, frameHeight, lamp.getWidth(), frameHeight });
     }
+
+    addAndMakeVisible (pluginGUI);
 
     menuButton.setClickingTogglesState (true);
     menuButton.setLookAndFeel (&menuButtonLAF);
@@ -148,26 +142,18 @@ void PluginEditor::saveWindowSize()
 //==============================================================================
 void PluginEditor::resized()
 {
-    versionWindow.setBounds (scaled (*this, 250, 130, 500, 350));
-    menuButton.setBounds (scaled (*this, 969, 4, 31, 19));
-
-    const auto size = juce::Point<float> ((float) menuButton.getWidth(), (float) menuButton.getHeight());
-    menuButtonLAF.componentSize = size;
-    menuButtonLAF.imageSize = size;
-    menuButtonLAF.imageCentre = size / 2.0f;
-    menuButtonLAF.needsBinding = true;
-}
-
-const juce::Image& PluginEditor::backgroundImage() const
-{
-    return background;
+    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    pluginGUI.setBounds (getLocalBounds());
+    versionWindow.setBounds (frame.rect (250, 130, 500, 350));
+    menuButton.setBounds (frame.rect (969, 4, 31, 19));
+    PanelSupport::fitLookAndFeel (menuButtonLAF, menuButton);
 }
 
 void PluginEditor::paint (juce::Graphics& g)
 {
     const int width = getWidth();
     const int height = getHeight();
-    const auto& image = backgroundImage();
+    const auto& image = pluginGUI.backgroundImage;
     const bool aboutShown = versionWindow.showState != 0;
 
     // The background follows the width and keeps its own proportions.
@@ -188,8 +174,7 @@ void PluginEditor::paint (juce::Graphics& g)
         g.fillAll();
     }
 
-    lampBounds = { (float) width * 921.0f / referenceWidth, (float) height * 120.0f / referenceHeight,
-                   (float) width * 43.5f / referenceWidth, (float) height * 43.5f / referenceHeight };
+    lampBounds = PanelSupport::ReferenceFrame { referenceWidth, referenceHeight, width, height }.rectF (921, 120, 43.5f, 43.5f);
 
     if (lampOff.isValid())
         g.drawImage (lampOff, lampBounds);
@@ -233,6 +218,7 @@ void PluginEditor::applyShowState()
     const bool shown = versionWindow.showState != 0;
     versionWindow.setVisible (shown);
     menuButton.setVisible (! shown);
+    pluginGUI.setVisible (! shown);
     versionWindow.lastShowState = versionWindow.showState;
     repaint();
 }
@@ -368,6 +354,6 @@ juce::DialogWindow* PluginEditor::displayNoFileFoundMessage()
 void PluginEditor::setDefaultSize()
 {
     DefaultPresetSize::store (processorRef.presetUtils.presetsFolder, getWidth(), getHeight());
-    saveWindowSize();
+    pluginGUI.saveCurrentPluginWindowSize();
     processorRef.extraStateChanged = true;
 }

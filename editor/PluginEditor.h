@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "controls/ButtonLAF.h"
+#include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
 
 #include <array>
@@ -61,6 +62,7 @@ public:
 
     LAFs::ButtonLAF menuButtonLAF { LAFs::ButtonLAF::menu, true, false };
     juce::ToggleButton menuButton;
+    PluginGUI pluginGUI;
     juce::PopupMenu menu;
     juce::Image backdrop;
     juce::Colour backdropColour { 0xff232323 };
@@ -76,9 +78,7 @@ private:
     void setDefaultSize();
     void saveWindowSize();
     void applyShowState();
-    const juce::Image& backgroundImage() const;
 
-    juce::Image background;
     juce::Image lampOff;
     juce::Image lampOn;
 

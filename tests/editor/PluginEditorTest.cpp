@@ -3,6 +3,9 @@
 #include "editor/PluginEditor.h"
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "support/ComponentRender.h"
+
+#include <set>
 
 namespace
 {
@@ -157,6 +160,89 @@ TEST_F (EditorWindow, ClipLampFollowsTheClippersGainReduction)
     EXPECT_NEAR (faint.getRed(), expected.getRed(), 3);
     EXPECT_NEAR (faint.getGreen(), expected.getGreen(), 3);
     EXPECT_NEAR (faint.getBlue(), expected.getBlue(), 3);
+}
+
+TEST_F (EditorWindow, RendersTheWholeInterfaceWithItsControlsInPlace)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    auto& gui = editor.pluginGUI;
+
+    const auto image = testsupport::renderToPng (editor, "editor-1001x609");
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 1001, 609));
+
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 500u);
+
+    // The editor's own drawing alone: background and lamp.
+    juce::Image bare (juce::Image::ARGB, 1001, 609, true);
+    {
+        juce::Graphics g (bare);
+        editor.paint (g);
+    }
+
+    // Each main control draws over the background where the layout puts it.
+    const std::pair<juce::Component*, juce::Rectangle<int>> controls[] = {
+        { &editor.menuButton, { 969, 4, 31, 19 } },
+        { &gui.bypassButton, { 2, 4, 30, 19 } },
+        { &gui.moduleOrderButton, { 727, 4, 63, 19 } },
+        { &gui.abButton, { 625, 4, 48, 19 } },
+        { &gui.resetButton, { 827, 175, 45, 45 } },
+        { &gui.duckingThresholdSlider, { 871, 264, 75, 92 } },
+        { &gui.mixSlider, { 879, 383, 58, 80 } },
+        { &gui.delayPanel.regenSlider, {} },
+        { &gui.reverbPanel.decaySlider, {} },
+    };
+
+    for (const auto& [control, expected] : controls)
+    {
+        const auto area = editor.getLocalArea (control, control->getLocalBounds());
+        if (! expected.isEmpty())
+            EXPECT_EQ (area, expected) << control->getName();
+
+        int changed = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                changed += image.getPixelAt (x, y) != bare.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (changed, area.getWidth() * area.getHeight() / 10) << control->getName() << " at " << area.toString();
+    }
+
+    EXPECT_EQ (editor.getLocalArea (&gui.delayPanel, gui.delayPanel.getLocalBounds()), juce::Rectangle<int> (1, 0, 410, 609));
+    EXPECT_EQ (editor.getLocalArea (&gui.reverbPanel, gui.reverbPanel.getLocalBounds()), juce::Rectangle<int> (411, 0, 410, 609));
+
+    // Everything follows the window's size.
+    editor.setSize (1400, 852);
+    EXPECT_EQ (gui.getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.menuButton.getBounds(), juce::Rectangle<int> (1355, 5, 43, 26));
+    EXPECT_EQ (editor.versionWindow.getBounds(), juce::Rectangle<int> (349, 181, 699, 489));
+    EXPECT_EQ (editor.menuButtonLAF.componentSize, juce::Point<float> (43.0f, 26.0f));
+    testsupport::renderToPng (editor, "editor-1400x852");
+}
+
+TEST_F (EditorWindow, NoSplashAndNoCrashOnAnUndecodableBackground)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+
+    std::function<int (juce::Component&)> splashes = [&] (juce::Component& c) {
+        int n = dynamic_cast<juce::JUCESplashScreen*> (&c) != nullptr ? 1 : 0;
+        for (auto* child : c.getChildren())
+            n += splashes (*child);
+        return n;
+    };
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (splashes (editor), 0);
+
+    editor.pluginGUI.backgroundImage = juce::Image();
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+    EXPECT_EQ (image.getPixelAt (400, 300), juce::Colour (0xff16181c));
 }
 
 //==============================================================================
