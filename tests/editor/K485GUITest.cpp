@@ -125,7 +125,7 @@ TEST (ReverbPanel, LockToDawSetsOneBeatOfPreDelay)
     }
 }
 
-TEST (ReverbPanel, RythmSuffixesAndPreDelayLabel)
+TEST (ReverbPanel, RythmSuffixesPreDelayLabelAndMask)
 {
     PluginProcessor processor;
     K485GUI panel (processor);
@@ -144,6 +144,14 @@ TEST (ReverbPanel, RythmSuffixesAndPreDelayLabel)
     panel.setSize (820, 1218);
     injectPointer (panel, juce::ModifierKeys::shiftModifier, { &panel.rythmSlider });
     panel.timerCallback (0);
+    EXPECT_TRUE (panel.preDelayLabel.isTimerRunning (0));
+
+    // A note value chosen in the box shows the pre-delay once the box has been opened.
+    panel.preDelayLabel.stopTimer (0);
+    panel.comboBoxChanged (&panel.timeSignBox);
+    EXPECT_FALSE (panel.preDelayLabel.isTimerRunning (0));
+    panel.timeSignBox.headerClicked = 1;
+    panel.comboBoxChanged (&panel.timeSignBox);
     EXPECT_TRUE (panel.preDelayLabel.isTimerRunning (0));
 
     setPlain (processor, PluginProcessor::pK485_powerBtn, 0.0f);
