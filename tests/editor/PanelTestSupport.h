@@ -4,14 +4,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 namespace paneltest
 {
-inline void setPlain (PluginProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using testsupport::setPlain;
 
 inline float plain (PluginProcessor& p, const juce::String& id)
 {
