@@ -187,6 +187,21 @@ void process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer)
     plugin.processBlock (buffer, midi);
 }
 
+juce::String lv2Description()
+{
+    return juce::File (juce::String (QUILLMOOR_LV2_BUNDLE) + "/dsp.ttl").loadFileAsString();
+}
+
+juce::String lv2ParameterBlock (const juce::String& description, const juce::String& parameterId)
+{
+    const auto start = description.indexOf ("plug:" + parameterId + "\n");
+    if (start < 0)
+        return {};
+
+    const auto end = description.indexOf (start, "\n\n");
+    return description.substring (start, end < 0 ? description.length() : end);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sampleRate, int blockSize)
 {
     juce::String error;

@@ -64,6 +64,12 @@ juce::String findBadSample (const juce::AudioBuffer<float>& buffer);
 /** Runs one block through the plug-in with an empty MIDI buffer. */
 void process (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer);
 
+/** The description (dsp.ttl) of the built LV2 bundle, or an empty text. */
+juce::String lv2Description();
+
+/** The statement of the LV2 description that describes one parameter, or an empty text. */
+juce::String lv2ParameterBlock (const juce::String& description, const juce::String& parameterId);
+
 /** Tests run once per format; load() makes a fresh instance of the plug-in in that format. */
 class HostedPluginTest : public ::testing::TestWithParam<Format>
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <juce_core/juce_core.h>
+#include "HostedPlugin.h"
 
 #include <utility>
 #include <vector>
@@ -14,12 +14,7 @@ using ScalePoints = std::vector<std::pair<juce::String, double>>;
 /** The labelled values an LV2 host reads for one parameter of the installed description. */
 ScalePoints scalePointsOf (const juce::String& description, const juce::String& parameterId)
 {
-    const auto start = description.indexOf ("plug:" + parameterId + "\n");
-    if (start < 0)
-        return {};
-
-    const auto end = description.indexOf (start, "\n\n");
-    const auto block = description.substring (start, end < 0 ? description.length() : end);
+    const auto block = lv2ParameterBlock (description, parameterId);
 
     ScalePoints points;
     juce::StringArray lines;
@@ -50,9 +45,8 @@ ScalePoints numbered (const juce::StringArray& labels)
 // shows must sit at those values, or the default "BBD Sub Div" would read "1/64".
 TEST (Lv2Description, ChoiceLabelsSitAtTheirPlainValues)
 {
-    const juce::File description (juce::String (QUILLMOOR_LV2_BUNDLE) + "/dsp.ttl");
-    ASSERT_TRUE (description.existsAsFile()) << description.getFullPathName();
-    const auto text = description.loadFileAsString();
+    const auto text = lv2Description();
+    ASSERT_TRUE (text.isNotEmpty()) << "no dsp.ttl in " << QUILLMOOR_LV2_BUNDLE;
 
     const juce::StringArray timeSigns { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
     const std::pair<const char*, ScalePoints> cases[] = {
