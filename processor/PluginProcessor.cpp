@@ -180,6 +180,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         if (id != pResetBtn && id != pBypassBtn)
             if (auto* raw = apvts.getRawParameterValue (id))
                 parameterChanged (id, raw->load());
+
+    lv2Values.announce();
 }
 
 //==============================================================================
@@ -204,6 +206,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
     undoManager.clearUndoHistory();
     refreshClockRateUnit();
+    lv2Values.announce();
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)

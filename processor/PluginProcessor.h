@@ -17,6 +17,7 @@
 #include "processor/K482.h"
 #include "processor/K485.h"
 #include "processor/K487.h"
+#include "processor/Lv2Announcement.h"
 #include "processor/MessageThreadTeardown.h"
 
 #include <array>
@@ -267,6 +268,9 @@ public:
 
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
+
+    /** Tells an LV2 host the values it cannot know: at preparation and after a state is applied. */
+    Lv2ValueAnnouncer lv2Values { *this };
 
     /** Guards the state tree and its undo history against a host that asks for the state from
         another thread: hold it for any read or write of apvts.state off the audio thread (which

@@ -31,6 +31,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     delayModule->advanceMix (numSamples);
+    lv2Values.blockProcessed();
 
     juce::ScopedNoDenormals noDenormals;
 
