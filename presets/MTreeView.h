@@ -77,6 +77,36 @@ public:
     MTreeViewItem* findItemOnRow (int rowsBelowThis) noexcept;
 
     //==============================================================================
+    /** The openness of this item and its sub-items as "OPEN"/"CLOSED" elements keyed by unique
+        name; null when there is nothing to restore. Lives only for the length of a refresh. */
+    std::unique_ptr<juce::XmlElement> getOpennessState() const;
+    void restoreOpennessState (const juce::XmlElement& state);
+
+    /** Takes the item's openness when made and puts it back when it ends. */
+    class OpennessRestorer
+    {
+    public:
+        explicit OpennessRestorer (MTreeViewItem& itemToRestore);
+        ~OpennessRestorer();
+
+    private:
+        MTreeViewItem& item;
+        std::unique_ptr<juce::XmlElement> state;
+
+        JUCE_DECLARE_NON_COPYABLE (OpennessRestorer)
+    };
+
+    /** Rescans this item's folders now, then opens, selects and reveals the target folder. */
+    void refreshWholeTreeAndSelect (const juce::File& target);
+    /** Posts a rescan of the presets root that selects the target and keeps closed folders closed. */
+    void refreshEntireTreeAsyncSelect (const juce::File& target);
+
+    /** True for a folder drag description; sets the dragged folder. */
+    static bool parseDirDrag (const juce::var& description, juce::File& folderOut);
+    /** True for a presets drag description with at least one path; sets the dragged files. */
+    static bool parseFilesDrag (const juce::var& description, juce::Array<juce::File>& filesOut);
+
+    //==============================================================================
     /** Height of the item's own row and width of its area (negative: up to the view's right
         edge); the owner writes them directly. */
     int itemHeight = 20;
@@ -101,6 +131,12 @@ private:
 
     void setOpenness (Openness newState);
     MTreeViewItem* getTopLevelItem() noexcept;
+    MTreeViewItem* searchFor (const juce::File& target);
+    juce::Array<juce::File> listVisibleSubFolders (bool stopAtFirst) const;
+    bool isLinkBackToAncestor() const noexcept;
+    bool acceptsDropsHere() const;
+    void dropFolder (const juce::File& source, bool copy);
+    void dropPresets (const juce::Array<juce::File>& files, bool copy);
 
     MTreeView* ownerView = nullptr;
     MTreeViewItem* parentItem = nullptr;
@@ -111,7 +147,45 @@ private:
     int totalWidth = 0;
     bool selected = false;
 
+    // The folder with every link resolved, so that a link back to an ancestor is not descended.
+    const juce::String canonicalFolder;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
+};
+
+/** The hidden top item: it holds the Favorites entry and the presets root, and lists nothing. */
+class SuperRootItem : public MTreeViewItem
+{
+public:
+    SuperRootItem();
+
+    juce::String getUniqueName() const override { return "superRoot"; }
+    bool mightContainSubItems() override { return true; }
+    void itemOpennessChanged (bool) override {}
+    void paintItem (juce::Graphics&, int, int) override {}
+};
+
+/** The Favorites entry: it stands for the reserved FAV path, which the browser takes as the
+    order to list the favourites. */
+class FavoritesTreeItem : public MTreeViewItem
+{
+public:
+    explicit FavoritesTreeItem (SelectCallback onSelect);
+
+    static constexpr const char* uniqueName = "virtual:FAVORITES";
+
+    juce::String getUniqueName() const override { return uniqueName; }
+    bool mightContainSubItems() override { return false; }
+    void paintItem (juce::Graphics&, int width, int height) override;
+};
+
+/** Orders sibling items: folders first, then by name with digit runs compared as numbers,
+    ignoring the case of A to Z. */
+class MTreeItemFoldersFirstNaturalComparator
+{
+public:
+    static int compareElements (const MTreeViewItem* first, const MTreeViewItem* second);
+    static int compareNames (const juce::String& first, const juce::String& second);
 };
 
 //==============================================================================

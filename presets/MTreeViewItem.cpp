@@ -1,8 +1,11 @@
 #include "MTreeView.h"
 
+#include "ProductPaths.h"
+
 MTreeViewItem::MTreeViewItem (const juce::File& folderToShow, SelectCallback selectCallback)
     : folder (folderToShow),
-      onSelect (std::move (selectCallback))
+      onSelect (std::move (selectCallback)),
+      canonicalFolder (folderToShow.getFullPathName().isEmpty() ? juce::String() : ProductPaths::canonicalPath (folderToShow))
 {
 }
 
@@ -22,13 +25,68 @@ MTreeViewItem::~MTreeViewItem()
 }
 
 //==============================================================================
-bool MTreeViewItem::mightContainSubItems() { return false; }
-juce::String MTreeViewItem::getUniqueName() const { return {}; }
-void MTreeViewItem::itemOpennessChanged (bool) {}
+bool MTreeViewItem::mightContainSubItems() { return ! listVisibleSubFolders (true).isEmpty(); }
+juce::String MTreeViewItem::getUniqueName() const { return folder.getFullPathName(); }
+
+void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
+{
+    if (! isNowOpen)
+        return;
+
+    for (int i = subItems.size(); --i >= 0;)
+    {
+        if (subItems.getUnchecked (i)->getUniqueName() != FavoritesTreeItem::uniqueName)
+        {
+            subItems.remove (i);
+            treeHasChanged();
+        }
+    }
+
+    // With the view's default openness on, each new item opens as it is added and lists its own
+    // sub-folders: the scan runs depth first.
+    for (const auto& subFolder : listVisibleSubFolders (false))
+        addSubItem (new MTreeViewItem (subFolder, onSelect), -1);
+
+    if (ownerView != nullptr)
+    {
+        if (auto* parent = ownerView->getParentComponent())
+        {
+            juce::MessageManager::callAsync ([safeParent = juce::Component::SafePointer<juce::Component> (parent)] {
+                if (safeParent != nullptr)
+                    safeParent->resized();
+            });
+        }
+    }
+
+    if (subItems.size() >= 2)
+    {
+        MTreeItemFoldersFirstNaturalComparator comparator;
+        subItems.sort (comparator, true);
+    }
+}
+
 int MTreeViewItem::getItemWidth() const { return itemWidth; }
 bool MTreeViewItem::canBeSelected() const { return true; }
 std::unique_ptr<juce::Component> MTreeViewItem::createItemComponent() { return nullptr; }
-void MTreeViewItem::paintItem (juce::Graphics&, int, int) {}
+
+void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    const int indent = ownerView != nullptr ? ownerView->getIndentSize() : 8;
+    const int lineX = (int) (0.5f * (float) indent);
+
+    g.setFont (juce::Font (0.9f * (float) height));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x66));
+    g.drawLine ((float) lineX, 0.0f, (float) lineX, (float) height);
+
+    if (selected)
+    {
+        g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x80));
+        g.fillRect (0, 0, width, height);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.drawText (folder.getFileName(), indent + 5, 0, juce::jmax (width, 0), height, juce::Justification::centredLeft, true);
+}
 
 void MTreeViewItem::paintOpenCloseButton (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour, bool isMouseOver)
 {
@@ -52,9 +110,37 @@ void MTreeViewItem::paintVerticalConnectingLine (juce::Graphics& g, const juce::
 }
 
 bool MTreeViewItem::customComponentUsesMTreeViewMouseHandler() const { return false; }
-void MTreeViewItem::itemClicked (const juce::MouseEvent&) {}
-void MTreeViewItem::itemDoubleClicked (const juce::MouseEvent&) {}
-void MTreeViewItem::itemSelectionChanged (bool) {}
+
+void MTreeViewItem::itemClicked (const juce::MouseEvent&)
+{
+    if (parentItem != nullptr)
+    {
+        for (auto* sibling : parentItem->subItems)
+            sibling->setSelected (false, false);
+    }
+    else
+    {
+        getTopLevelItem()->deselectAllRecursively (nullptr);
+    }
+
+    setSelected (true, true);
+
+    if (onSelect)
+        onSelect (folder);
+}
+
+void MTreeViewItem::itemDoubleClicked (const juce::MouseEvent&)
+{
+    if (mightContainSubItems())
+        setOpen (! isOpen());
+}
+
+void MTreeViewItem::itemSelectionChanged (bool isNowSelected)
+{
+    if (isNowSelected && onSelect)
+        onSelect (folder);
+}
+
 void MTreeViewItem::ownerViewChanged (MTreeView*) {}
 juce::String MTreeViewItem::getTooltip() { return {}; }
 
@@ -68,11 +154,315 @@ juce::String MTreeViewItem::getAccessibilityName()
     return "Level " + juce::String (getItemDepth()) + " row " + juce::String (getIndexInParent());
 }
 
-juce::var MTreeViewItem::getDragSourceDescription() { return {}; }
-bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void MTreeViewItem::filesDropped (const juce::StringArray&, int) {}
-bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) { return false; }
-void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails&, int) {}
+//==============================================================================
+juce::Array<juce::File> MTreeViewItem::listVisibleSubFolders (bool stopAtFirst) const
+{
+    juce::Array<juce::File> found;
+
+    if (folder.getFullPathName().isEmpty() || isLinkBackToAncestor())
+        return found;
+
+    // Beyond a leading full stop this platform has no hidden flag for folders.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        const auto subFolder = entry.getFile();
+
+        if (subFolder.getFileName().startsWithChar ('.'))
+            continue;
+
+        found.add (subFolder);
+
+        if (stopAtFirst)
+            break;
+    }
+
+    return found;
+}
+
+bool MTreeViewItem::isLinkBackToAncestor() const noexcept
+{
+    if (canonicalFolder.isEmpty())
+        return false;
+
+    for (auto* ancestor = parentItem; ancestor != nullptr; ancestor = ancestor->parentItem)
+        if (ancestor->canonicalFolder == canonicalFolder)
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> MTreeViewItem::getOpennessState() const
+{
+    const auto name = getUniqueName();
+
+    if (name.isEmpty())
+        return nullptr;
+
+    const bool openByDefault = ownerView != nullptr && ownerView->areItemsOpenByDefault();
+    std::unique_ptr<juce::XmlElement> state;
+
+    if (isOpen())
+    {
+        if (openByDefault && isFullyOpen())
+            return nullptr;
+
+        state = std::make_unique<juce::XmlElement> ("OPEN");
+
+        for (auto* child : subItems)
+            if (auto childState = child->getOpennessState())
+                state->addChildElement (childState.release());
+    }
+    else
+    {
+        if (ownerView != nullptr && ! openByDefault)
+            return nullptr;
+
+        state = std::make_unique<juce::XmlElement> ("CLOSED");
+    }
+
+    state->setAttribute ("id", name);
+    return state;
+}
+
+void MTreeViewItem::restoreOpennessState (const juce::XmlElement& state)
+{
+    if (state.getTagName().equalsIgnoreCase ("CLOSED"))
+    {
+        setOpen (false);
+        return;
+    }
+
+    if (! state.getTagName().equalsIgnoreCase ("OPEN"))
+        return;
+
+    setOpen (true);
+
+    juce::Array<MTreeViewItem*> unmatched;
+
+    for (auto* child : subItems)
+        unmatched.add (child);
+
+    for (auto* childState : state.getChildIterator())
+    {
+        const auto id = childState->getStringAttribute ("id");
+
+        for (auto* candidate : unmatched)
+        {
+            if (candidate->getUniqueName() == id)
+            {
+                candidate->restoreOpennessState (*childState);
+                unmatched.removeFirstMatchingValue (candidate);
+                break;
+            }
+        }
+    }
+
+    for (auto* child : unmatched)
+        child->setOpenness (Openness::opennessDefault);
+}
+
+MTreeViewItem::OpennessRestorer::OpennessRestorer (MTreeViewItem& itemToRestore)
+    : item (itemToRestore),
+      state (itemToRestore.getOpennessState())
+{
+}
+
+MTreeViewItem::OpennessRestorer::~OpennessRestorer()
+{
+    if (state != nullptr)
+        item.restoreOpennessState (*state);
+}
+
+//==============================================================================
+MTreeViewItem* MTreeViewItem::searchFor (const juce::File& target)
+{
+    if (folder.getFullPathName() == target.getFullPathName())
+        return this;
+
+    setOpen (true);
+
+    for (int i = 0; i < subItems.size(); ++i)
+        if (auto* found = subItems.getUnchecked (i)->searchFor (target))
+            return found;
+
+    return nullptr;
+}
+
+void MTreeViewItem::refreshWholeTreeAndSelect (const juce::File& target)
+{
+    if (ownerView == nullptr)
+        return;
+
+    const auto state = getOpennessState();
+    setOpen (true);
+    removeAllSubItemsFromList();
+    itemOpennessChanged (true);
+
+    if (state != nullptr)
+        restoreOpennessState (*state);
+
+    treeHasChanged();
+
+    MTreeViewItem* found = nullptr;
+
+    if (folder.getFullPathName() == target.getFullPathName())
+    {
+        found = this;
+    }
+    else
+    {
+        auto* start = this;
+        auto* root = ownerView->getRootItem();
+
+        if (root != nullptr && root->getNumSubItems() >= 2
+            && root->getSubItem (1)->folder.getFullPathName() == target.getFullPathName())
+            start = root->getSubItem (1);
+
+        found = start->searchFor (target);
+    }
+
+    if (found == nullptr)
+        return;
+
+    found->setOpen (true);
+    found->setSelected (true, true);
+    ownerView->scrollToKeepItemVisible (found);
+
+    if (auto* parent = ownerView->getParentComponent())
+        parent->resized();
+}
+
+void MTreeViewItem::refreshEntireTreeAsyncSelect (const juce::File& target)
+{
+    if (ownerView == nullptr)
+        return;
+
+    // Items may be gone by the time this runs: the presets root is found afresh through the view.
+    juce::MessageManager::callAsync ([safeView = juce::Component::SafePointer<MTreeView> (ownerView), target] {
+        if (safeView == nullptr)
+            return;
+
+        juce::Component::SafePointer<juce::Component> parent (safeView->getParentComponent());
+        auto* root = safeView->getRootItem();
+
+        if (root != nullptr && root->getNumSubItems() >= 2)
+        {
+            auto* presetsRoot = root->getSubItem (1);
+            const auto state = presetsRoot->getOpennessState();
+            presetsRoot->setOpen (true);
+            presetsRoot->removeAllSubItemsFromList();
+            presetsRoot->itemOpennessChanged (true);
+            presetsRoot->treeHasChanged();
+
+            if (auto* found = presetsRoot->searchFor (target))
+            {
+                found->setOpen (true);
+                found->setSelected (true, true);
+                safeView->scrollToKeepItemVisible (found);
+            }
+
+            // Applied last, so every folder the user had closed is closed again, the target too.
+            if (state != nullptr)
+                presetsRoot->restoreOpennessState (*state);
+        }
+
+        if (parent != nullptr)
+            parent->resized();
+    });
+}
+
+//==============================================================================
+SuperRootItem::SuperRootItem() : MTreeViewItem ({}, {}) {}
+
+FavoritesTreeItem::FavoritesTreeItem (SelectCallback selectCallback)
+    : MTreeViewItem (ProductPaths::favouritesEntry(), std::move (selectCallback))
+{
+}
+
+void FavoritesTreeItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    if (getOwnerView() != nullptr && isSelected())
+    {
+        g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x80));
+        g.fillRect (0, 0, width, height);
+    }
+
+    g.setColour (juce::Colours::yellow);
+    g.setFont (juce::Font (0.9f * (float) height));
+    g.drawText ("Favorites", (int) (0.12f * (float) width), 0, juce::jmax (width, 0), height, juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+int MTreeItemFoldersFirstNaturalComparator::compareElements (const MTreeViewItem* first, const MTreeViewItem* second)
+{
+    auto isFolder = [] (const MTreeViewItem* item) {
+        return item->folder.getFullPathName().isNotEmpty() && item->folder.isDirectory();
+    };
+
+    const bool firstIsFolder = isFolder (first);
+
+    if (firstIsFolder != isFolder (second))
+        return firstIsFolder ? -1 : 1;
+
+    return compareNames (first->folder.getFileName(), second->folder.getFileName());
+}
+
+int MTreeItemFoldersFirstNaturalComparator::compareNames (const juce::String& first, const juce::String& second)
+{
+    auto isDigit = [] (juce::juce_wchar c) {
+        return c >= '0' && c <= '9';
+    };
+
+    auto toLower = [] (juce::juce_wchar c) {
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    };
+
+    // A run of any length is read modulo 2^64, so a very long number cannot overflow.
+    auto readNumber = [&isDigit] (juce::String::CharPointerType& p) {
+        while (*p == '0')
+            ++p;
+
+        juce::uint64 value = 0;
+
+        for (; isDigit (*p); ++p)
+            value = value * 10u + (juce::uint64) (*p - '0');
+
+        return (juce::int64) value;
+    };
+
+    auto a = first.getCharPointer();
+    auto b = second.getCharPointer();
+
+    for (;;)
+    {
+        if (a.isEmpty())
+            return b.isEmpty() ? 0 : -1;
+
+        if (b.isEmpty())
+            return 1;
+
+        if (isDigit (*a) && isDigit (*b))
+        {
+            const auto numberA = readNumber (a);
+            const auto numberB = readNumber (b);
+
+            if (numberA != numberB)
+                return numberA < numberB ? -1 : 1;
+
+            continue;
+        }
+
+        const auto charA = toLower (*a);
+        const auto charB = toLower (*b);
+
+        if (charA != charB)
+            return charA < charB ? -1 : 1;
+
+        ++a;
+        ++b;
+    }
+}
 
 //==============================================================================
 void MTreeViewItem::addSubItem (MTreeViewItem* newItem, int insertPosition)

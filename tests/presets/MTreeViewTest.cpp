@@ -14,6 +14,7 @@ public:
     explicit TestItem (const juce::String& itemName) : MTreeViewItem ({}, {}), name (itemName) {}
 
     bool mightContainSubItems() override { return getNumSubItems() > 0; }
+    void itemOpennessChanged (bool) override {}
     juce::String getUniqueName() const override { return name; }
     bool canBeSelected() const override { return selectable; }
     void itemClicked (const juce::MouseEvent& e) override { clicks.push_back (e.position); }

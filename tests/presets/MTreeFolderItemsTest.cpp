@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include "presets/LookAndFeel_MTree.h"
+#include "presets/MTreeView.h"
+#include "presets/ProductPaths.h"
+
+#include "support/AlertRecorder.h"
+#include "support/ComponentRender.h"
+
+#include <unistd.h>
+
+namespace
+{
+void settle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+}
+
+juce::File makeFolder (const juce::File& f)
+{
+    EXPECT_TRUE (f.createDirectory().wasOk()) << f.getFullPathName();
+    return f;
+}
+
+juce::File makeFile (const juce::File& f, const juce::String& content = "blob")
+{
+    EXPECT_TRUE (f.getParentDirectory().createDirectory().wasOk());
+    EXPECT_TRUE (f.replaceWithText (content));
+    return f;
+}
+
+void makeLink (const juce::File& link, const juce::File& target)
+{
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+}
+
+// The browser's tree: a hidden super root holding Favorites and the presets root, every folder
+// open until the user closes it.
+class FolderTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProductPaths::productFolder().deleteRecursively();
+        makeFolder (presets);
+        host.setSize (300, 400);
+        host.addAndMakeVisible (view);
+        view.setBounds (0, 0, 300, 400);
+        view.setIndentSize (10);
+    }
+
+    void TearDown() override
+    {
+        view.setRootItem (nullptr);
+        root.reset();
+        ProductPaths::productFolder().deleteRecursively();
+    }
+
+    void buildTree()
+    {
+        view.setRootItem (nullptr);
+        root = std::make_unique<SuperRootItem>();
+        auto onSelect = [this] (const juce::File& f) {
+            selections.add (f.getFullPathName());
+        };
+        root->addSubItem (new FavoritesTreeItem (onSelect));
+        presetsRoot = new MTreeViewItem (presets, onSelect);
+        root->addSubItem (presetsRoot);
+        view.setRootItemVisible (true);
+        view.setDefaultOpenness (true);
+        view.setRootItem (root.get());
+        view.setRootItemVisible (false);
+        presetsRoot->itemOpennessChanged (true);
+        settle();
+    }
+
+    // Every row as its depth in spaces and its folder's name; Favorites by its label.
+    juce::StringArray rows() const
+    {
+        juce::StringArray shown;
+
+        for (int r = 0; r < view.getNumRowsInTree(); ++r)
+        {
+            auto* item = view.getItemOnRow (r);
+            const auto name = dynamic_cast<FavoritesTreeItem*> (item) != nullptr ? "Favorites" : item->folder.getFileName();
+            shown.add (juce::String::repeatedString (" ", item->getItemDepth()) + name);
+        }
+
+        return shown;
+    }
+
+    MTreeViewItem* itemFor (const juce::File& f) const
+    {
+        for (int r = 0; r < view.getNumRowsInTree(); ++r)
+            if (view.getItemOnRow (r)->folder == f)
+                return view.getItemOnRow (r);
+
+        return nullptr;
+    }
+
+    juce::File presets = ProductPaths::presetsFolder();
+    juce::Component host;
+    MTreeView view;
+    std::unique_ptr<SuperRootItem> root;
+    MTreeViewItem* presetsRoot = nullptr;
+    juce::StringArray selections;
+};
+} // namespace
+
+//==============================================================================
+TEST (MTreeItemComparator, FoldersFirstThenNaturalOrder)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        int order;
+    };
+
+    const Case cases[] = {
+        { "Take 9", "Take 10", -1 },
+        { "take 9", "Take 09", 0 },
+        { "Take 10", "take 9", 1 },
+        { "Bass", "bass 2", -1 },
+        { "a", "a1", -1 },
+        { "A1", "a01", 0 },
+        { "abc", "ABC", 0 },
+        { "x-y", "x_y", -1 }, // by code point: hyphen 45, underscore 95
+        { "v000", "v0", 0 },
+        { "", "0", -1 },
+        { "\xc3\xa9", "z", 1 },         // e acute (233) after z (122)
+        { "\xc3\x89", "\xc3\xa9", -1 }, // only A to Z are folded
+        { "n99999999999999999999999999999999999999", "n99999999999999999999999999999999999999", 0 },
+    };
+
+    for (const auto& tc : cases)
+    {
+        SCOPED_TRACE (juce::String (tc.first) + " / " + tc.second);
+        const auto a = juce::String::fromUTF8 (tc.first);
+        const auto b = juce::String::fromUTF8 (tc.second);
+        EXPECT_EQ (MTreeItemFoldersFirstNaturalComparator::compareNames (a, b), tc.order);
+        EXPECT_EQ (MTreeItemFoldersFirstNaturalComparator::compareNames (b, a), -tc.order);
+    }
+
+    // Runs too long for 64 bits wrap around instead of overflowing; the order stays antisymmetric.
+    const juce::String huge ("n" + juce::String::repeatedString ("9", 400));
+    const auto forward = MTreeItemFoldersFirstNaturalComparator::compareNames (huge, "n1");
+    EXPECT_EQ (MTreeItemFoldersFirstNaturalComparator::compareNames ("n1", huge), -forward);
+
+    auto scratch = juce::File::createTempFile ("order");
+    makeFolder (scratch);
+    const MTreeViewItem folder (makeFolder (scratch.getChildFile ("zzz")), {});
+    const MTreeViewItem file (makeFile (scratch.getChildFile ("aaa")), {});
+    const MTreeViewItem missing (scratch.getChildFile ("bbb"), {});
+    EXPECT_EQ (MTreeItemFoldersFirstNaturalComparator::compareElements (&folder, &file), -1);
+    EXPECT_EQ (MTreeItemFoldersFirstNaturalComparator::compareElements (&missing, &folder), 1);
+    EXPECT_EQ (MTreeItemFoldersFirstNaturalComparator::compareElements (&file, &missing), -1);
+    scratch.deleteRecursively();
+}
+
+//==============================================================================
+TEST_F (FolderTree, ListsVisibleFoldersSortedAndSurvivesALinkLoop)
+{
+    makeFolder (presets.getChildFile ("Take 10"));
+    makeFolder (presets.getChildFile ("take 9"));
+    makeFolder (presets.getChildFile ("Bass").getChildFile (".git"));
+    makeFolder (presets.getChildFile ("bass 2").getChildFile ("Sub"));
+    makeFile (presets.getChildFile ("Default.K480Preset"));
+    makeLink (presets.getChildFile ("bass 2").getChildFile ("Sub").getChildFile ("Back"), presets.getChildFile ("bass 2"));
+    makeLink (presets.getChildFile ("Up"), presets);
+
+    buildTree();
+
+    EXPECT_EQ (rows(), juce::StringArray ({ "Favorites", "Presets", " Bass", " bass 2", "  Sub", "   Back", " take 9", " Take 10", " Up" }));
+
+    auto* bass = itemFor (presets.getChildFile ("Bass"));
+    ASSERT_NE (bass, nullptr);
+    EXPECT_FALSE (bass->mightContainSubItems()) << "a hidden folder gives no open/close box";
+    EXPECT_TRUE (itemFor (presets.getChildFile ("bass 2"))->mightContainSubItems());
+    EXPECT_FALSE (itemFor (presets.getChildFile ("Up"))->mightContainSubItems()) << "links back to an ancestor are not descended";
+
+    // Searching for a folder that is not there opens everything on the way and still ends.
+    presetsRoot->refreshWholeTreeAndSelect (presets.getChildFile ("nowhere"));
+    EXPECT_EQ (view.getNumSelectedItems(), 0);
+    EXPECT_EQ (view.getNumRowsInTree(), 9);
+}
+
+TEST_F (FolderTree, ClosingKeepsChildrenAndOpeningRescans)
+{
+    makeFolder (presets.getChildFile ("A").getChildFile ("FAV"));
+    buildTree();
+    auto* a = itemFor (presets.getChildFile ("A"));
+    ASSERT_NE (a, nullptr);
+
+    a->setOpen (false);
+    EXPECT_EQ (a->getNumSubItems(), 1);
+    makeFolder (presets.getChildFile ("A").getChildFile ("New"));
+    a->setOpen (true);
+    settle();
+    EXPECT_EQ (rows(), juce::StringArray ({ "Favorites", "Presets", " A", "  FAV", "  New" }));
+
+    // A double click on a folder without sub-folders changes nothing.
+    auto* fresh = itemFor (presets.getChildFile ("A").getChildFile ("New"));
+    fresh->itemDoubleClicked ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, &view, &view, {}, {}, {}, 2, false });
+    EXPECT_TRUE (fresh->isOpen());
+}
+
+TEST_F (FolderTree, SelectionByClickOrKeyReachesTheCallback)
+{
+    makeFolder (presets.getChildFile ("A"));
+    makeFolder (presets.getChildFile ("FAV"));
+    buildTree();
+    selections.clear();
+
+    auto* favourites = view.getItemOnRow (0);
+    EXPECT_EQ (favourites->getUniqueName(), "virtual:FAVORITES");
+    favourites->itemClicked ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, &view, &view, {}, {}, {}, 1, false });
+    EXPECT_TRUE (favourites->isSelected());
+    EXPECT_EQ (selections[0], ProductPaths::favouritesEntry().getFullPathName());
+
+    selections.clear();
+    view.moveSelectedRow (2); // the A row, selected from code
+    EXPECT_EQ (selections, juce::StringArray (presets.getChildFile ("A").getFullPathName()));
+
+    selections.clear();
+    view.moveSelectedRow (2); // the real FAV folder: the browser hears the same path as Favorites
+    EXPECT_EQ (selections, juce::StringArray (ProductPaths::favouritesEntry().getFullPathName()));
+}
+
+//==============================================================================
+TEST_F (FolderTree, SnapshotRecordsClosedFoldersAndTheOpenOnesAboveThem)
+{
+    for (auto path : { "A/A1/A2", "A/A3", "B/B1" })
+        makeFolder (presets.getChildFile (path));
+
+    buildTree();
+    EXPECT_EQ (presetsRoot->getOpennessState(), nullptr) << "fully open by default: nothing to record";
+
+    itemFor (presets.getChildFile ("A/A1"))->setOpen (false);
+    itemFor (presets.getChildFile ("B"))->setOpen (false);
+    const auto state = presetsRoot->getOpennessState();
+    ASSERT_NE (state, nullptr);
+
+    const auto id = [this] (const char* path) {
+        return presets.getChildFile (path).getFullPathName();
+    };
+    EXPECT_EQ (state->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<OPEN id=\"" + presets.getFullPathName() + "\"><OPEN id=\"" + id ("A") + "\"><CLOSED id=\"" + id ("A/A1")
+                   + "\"/></OPEN><CLOSED id=\"" + id ("B") + "\"/></OPEN>");
+
+    // A rescan under a restorer brings the closed folders back closed.
+    {
+        MTreeViewItem::OpennessRestorer restorer (*presetsRoot);
+        presetsRoot->refreshWholeTreeAndSelect ({});
+    }
+    settle();
+    EXPECT_EQ (rows(), juce::StringArray ({ "Favorites", "Presets", " A", "  A1", "  A3", " B" }));
+}
+
+TEST_F (FolderTree, PostedRefreshKeepsClosedFoldersClosedAndSelectsTheTarget)
+{
+    for (auto path : { "A/A1", "B/B1/B2", "C" })
+        makeFolder (presets.getChildFile (path));
+
+    buildTree();
+    itemFor (presets.getChildFile ("A"))->setOpen (false);
+    itemFor (presets.getChildFile ("B/B1"))->setOpen (false);
+    makeFolder (presets.getChildFile ("C/New"));
+
+    presetsRoot->refreshEntireTreeAsyncSelect (presets.getChildFile ("B/B1/B2"));
+    EXPECT_EQ (view.getNumRowsInTree(), 6) << "nothing happens before the posted call runs";
+    settle();
+
+    EXPECT_EQ (rows(), juce::StringArray ({ "Favorites", "Presets", " A", " B", "  B1", " C", "  New" }));
+    ASSERT_EQ (view.getNumSelectedItems(), 1);
+    EXPECT_EQ (view.getSelectedItem (0)->folder, presets.getChildFile ("B/B1/B2")) << "the target stays selected inside its closed folder";
+
+    // The synchronous refresh leaves every folder on the way to the target open.
+    presetsRoot->refreshWholeTreeAndSelect (presets.getChildFile ("A/A1"));
+    EXPECT_EQ (view.getSelectedItem (0)->folder, presets.getChildFile ("A/A1"));
+    EXPECT_TRUE (itemFor (presets.getChildFile ("A"))->isOpen());
+}
+
+//==============================================================================
+TEST (MTreeDragDescriptions, FolderDescriptionRoundTripsAndOthersAreRead)
+{
+    auto scratch = juce::File::createTempFile ("drag");
+    MTreeViewItem item (makeFolder (scratch), {});
+    const auto description = item.getDragSourceDescription();
+
+    juce::File parsed;
+    ASSERT_TRUE (MTreeViewItem::parseDirDrag (description, parsed));
+    EXPECT_EQ (parsed, scratch);
+    EXPECT_TRUE (MTreeViewItem (scratch.getChildFile ("missing"), {}).getDragSourceDescription().isVoid());
+    scratch.deleteRecursively();
+
+    auto make = [] (const char* kind, juce::Array<juce::var> paths) {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("kind", kind);
+        object->setProperty ("paths", paths);
+        return juce::var (object);
+    };
+
+    juce::Array<juce::File> files;
+    EXPECT_TRUE (MTreeViewItem::parseFilesDrag (make ("files", { "/a/x.K480Preset", "/b/y.K480Preset" }), files));
+    EXPECT_EQ (files, juce::Array<juce::File> ({ juce::File ("/a/x.K480Preset"), juce::File ("/b/y.K480Preset") }));
+    EXPECT_FALSE (MTreeViewItem::parseFilesDrag (make ("files", {}), files));
+    EXPECT_FALSE (MTreeViewItem::parseFilesDrag (make ("Files", { "/a/x.K480Preset" }), files));
+    EXPECT_FALSE (MTreeViewItem::parseDirDrag (make ("files", {}), parsed));
+    EXPECT_FALSE (MTreeViewItem::parseDirDrag ("dir", parsed));
+
+    // A relative path names nothing, so the interest tests refuse it.
+    EXPECT_TRUE (MTreeViewItem::parseFilesDrag (make ("files", { "x.K480Preset" }), files));
+    EXPECT_EQ (files[0], juce::File());
+}
+
+namespace
+{
+enum class Drag
+{
+    folder,
+    presets,
+    import
+};
+
+struct DropCase
+{
+    const char* what;
+    Drag kind;
+    std::vector<const char*> sources; // relative to the presets folder, or to "outside/" for imports
+    const char* target;
+    bool shift;
+    bool accepted;
+    std::vector<const char*> afterwards; // "+path" must exist, "-path" must not
+    const char* alertTitle;
+    const char* alertText;
+};
+} // namespace
+
+TEST_F (FolderTree, DropsMoveOrCopyWithoutReplacingAndSayWhatFailedOnce)
+{
+    const auto outside = ProductPaths::productFolder().getChildFile ("outside");
+    const char* moveFailed = "Some files could not be moved.";
+
+    const DropCase cases[] = {
+        { "preset onto its own folder", Drag::presets, { "A/a.K480Preset" }, "A", false, true, { "+A/a.K480Preset" }, "Move Preset", moveFailed },
+        { "presets move, one name taken", Drag::presets, { "A/a.K480Preset", "A/x.K480Preset" }, "B", false, true, { "+A/a.K480Preset", "-A/x.K480Preset", "+B/x.K480Preset" }, "Move Preset", moveFailed },
+        { "presets copy with Shift", Drag::presets, { "A/x.K480Preset" }, "C", true, true, { "+A/x.K480Preset", "+C/x.K480Preset" }, nullptr, nullptr },
+        { "a Default in the drag", Drag::presets, { "A/x.K480Preset", "Default.K480Preset" }, "C", false, false, { "+A/x.K480Preset", "-C/x.K480Preset" }, nullptr, nullptr },
+        { "folder onto its parent", Drag::folder, { "A" }, "", false, true, { "+A/a.K480Preset" }, "Move Folder", "A folder with the same name already exists here." },
+        { "folder onto itself", Drag::folder, { "A" }, "A", true, false, {}, nullptr, nullptr },
+        { "folder onto its sub-folder", Drag::folder, { "A" }, "A/A1", false, false, {}, nullptr, nullptr },
+        { "folder copied onto its sub-folder", Drag::folder, { "A" }, "A/A1", true, false, { "-A/A1/A" }, nullptr, nullptr },
+        { "folder moved", Drag::folder, { "A" }, "C", false, true, { "-A", "+C/A/a.K480Preset", "+C/A/A1" }, nullptr, nullptr },
+        { "folder copied", Drag::folder, { "A" }, "C", true, true, { "+A/a.K480Preset", "+C/A/a.K480Preset" }, nullptr, nullptr },
+        { "folder through a link that leads out", Drag::folder, { "B" }, "Out", false, false, { "+B/a.K480Preset" }, nullptr, nullptr },
+        { "import, one name taken", Drag::import, { "a.K480Preset", "y.k480preset" }, "B", false, true, { "+B/y.k480preset", "+outside/y.k480preset" }, "Import Preset", "Some files could not be copied." },
+        { "import with a folder", Drag::import, { "y.k480preset", "Sub" }, "B", false, false, { "-B/y.k480preset" }, nullptr, nullptr },
+        { "import onto Favorites", Drag::import, { "y.k480preset" }, "FAV", false, false, {}, nullptr, nullptr },
+    };
+
+    for (const auto& tc : cases)
+    {
+        SCOPED_TRACE (tc.what);
+        presets.deleteRecursively();
+        outside.deleteRecursively();
+        makeFile (presets.getChildFile ("Default.K480Preset"));
+        makeFile (presets.getChildFile ("A/a.K480Preset"), "from A");
+        makeFile (presets.getChildFile ("A/x.K480Preset"));
+        makeFolder (presets.getChildFile ("A/A1"));
+        makeFile (presets.getChildFile ("B/a.K480Preset"), "from B");
+        makeFolder (presets.getChildFile ("C"));
+        makeFile (outside.getChildFile ("a.K480Preset"));
+        makeFile (outside.getChildFile ("y.k480preset"));
+        makeFolder (outside.getChildFile ("Sub"));
+        makeLink (presets.getChildFile ("Out"), outside);
+        buildTree();
+        selections.clear();
+
+        const auto targetFolder = juce::String (tc.target) == "FAV" ? ProductPaths::favouritesEntry() : presets.getChildFile (tc.target);
+        auto* target = juce::String (tc.target) == "FAV" ? view.getItemOnRow (0) : itemFor (targetFolder);
+        ASSERT_NE (target, nullptr);
+
+        testsupport::AlertRecorder recorder;
+        const auto& alerts = recorder.alerts;
+        juce::ModifierKeys::currentModifiers = tc.shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+
+        bool accepted = false;
+
+        if (tc.kind == Drag::import)
+        {
+            juce::StringArray paths;
+            for (auto* s : tc.sources)
+                paths.add (outside.getChildFile (s).getFullPathName());
+
+            accepted = target->isInterestedInFileDrag (paths);
+            if (accepted)
+                target->filesDropped (paths, 0);
+        }
+        else
+        {
+            juce::var description;
+
+            if (tc.kind == Drag::folder)
+            {
+                description = itemFor (presets.getChildFile (tc.sources[0]))->getDragSourceDescription();
+            }
+            else
+            {
+                juce::Array<juce::var> paths;
+                for (auto* s : tc.sources)
+                    paths.add (presets.getChildFile (s).getFullPathName());
+
+                auto* object = new juce::DynamicObject();
+                object->setProperty ("kind", "files");
+                object->setProperty ("paths", paths);
+                description = object;
+            }
+
+            const juce::DragAndDropTarget::SourceDetails details (description, &view, {});
+            accepted = target->isInterestedInDragSource (details);
+            if (accepted)
+                target->itemDropped (details, 0);
+        }
+
+        juce::ModifierKeys::currentModifiers = {};
+        settle();
+
+        EXPECT_EQ (accepted, tc.accepted);
+
+        for (auto* expectation : tc.afterwards)
+        {
+            const juce::String e (expectation);
+            const auto path = e.substring (1);
+            const auto f = path.startsWith ("outside/") ? outside.getChildFile (path.fromFirstOccurrenceOf ("/", false, false))
+                                                        : presets.getChildFile (path);
+            EXPECT_EQ (f.exists(), e[0] == '+') << e;
+        }
+
+        EXPECT_EQ (presets.getChildFile ("B/a.K480Preset").loadFileAsString(), "from B") << "never overwritten";
+
+        if (tc.alertTitle != nullptr)
+        {
+            ASSERT_EQ (alerts.size(), 1u);
+            EXPECT_EQ (alerts[0].first, tc.alertTitle);
+            EXPECT_EQ (alerts[0].second, tc.alertText);
+        }
+        else
+        {
+            EXPECT_TRUE (alerts.empty());
+        }
+
+        // A drop that went through lists the target folder at once and selects it in the rebuilt tree.
+        if (accepted && juce::String (tc.alertText) != "A folder with the same name already exists here.")
+        {
+            EXPECT_EQ (selections.strings.getLast(), targetFolder.getFullPathName());
+            ASSERT_EQ (view.getNumSelectedItems(), 1);
+            EXPECT_EQ (view.getSelectedItem (0)->folder, targetFolder);
+        }
+    }
+}
+
+TEST_F (FolderTree, RendersFolderRowsWithChevronsInTheBrowsersLook)
+{
+    for (auto path : { "Bass/Deep", "Bass/Short", "Keys", "Vocals/Lead" })
+        makeFolder (presets.getChildFile (path));
+
+    LookAndFeel_MTree lf;
+    view.setLookAndFeel (&lf);
+    view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+
+    // The browser's sizes for a 600 x 300 browser: indent 3 % of the width, rows 8 % of the height.
+    view.setBounds (0, 0, 300, 200);
+    view.setIndentSize (18);
+    buildTree();
+    std::function<void (MTreeViewItem&)> size = [&size] (MTreeViewItem& item) {
+        int depth = 0;
+        for (auto* p = item.getParentItem(); p != nullptr; p = p->getParentItem())
+            ++depth;
+
+        item.itemHeight = 24;
+        item.itemWidth = 180 + depth * 18;
+
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            size (*item.getSubItem (i));
+    };
+    size (*root);
+    itemFor (presets.getChildFile ("Vocals"))->setOpen (false);
+    itemFor (presets.getChildFile ("Bass/Short"))->setSelected (true, true);
+    view.resized();
+    settle();
+
+    const auto image = testsupport::renderToPng (view, "folder-tree");
+
+    // The pointer in Vocals' box band brightens its chevron; leaving the band dims it again.
+    auto& content = *view.getViewport()->getViewedComponent();
+    auto hoverAt = [&] (float x, float y) {
+        const auto at = juce::Point<float> (x, y);
+        content.mouseMove ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0, &content, &content, {}, at, {}, 0, false });
+        return testsupport::renderComponent (view);
+    };
+    auto chevronBrightnessIn = [] (const juce::Image& img) {
+        int best = 0;
+        for (int y = 144; y < 168; ++y)
+            for (int x = 18; x < 36; ++x)
+                best = std::max (best, (int) img.getPixelAt (x, y).getRed());
+        return best;
+    };
+
+    const int resting = chevronBrightnessIn (image);
+    EXPECT_GT (chevronBrightnessIn (hoverAt (27.0f, 156.0f)), resting);
+    EXPECT_EQ (chevronBrightnessIn (hoverAt (120.0f, 156.0f)), resting);
+    view.setLookAndFeel (nullptr);
+
+    // Rows of 24 px: Favorites, Presets, Bass, Deep, Short, Keys, Vocals. A chevron is white in the
+    // box band left of a folder that has sub-folders, and absent beside a leaf.
+    auto brightestIn = [&image] (juce::Rectangle<int> area) {
+        float best = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                best = std::max (best, image.getPixelAt (x, y).getBrightness());
+        return best;
+    };
+
+    EXPECT_GT (brightestIn ({ 0, 24, 18, 24 }), 0.8f) << "Presets, open";
+    EXPECT_GT (brightestIn ({ 18, 48, 18, 24 }), 0.8f) << "Bass, open";
+    EXPECT_GT (brightestIn ({ 18, 144, 18, 24 }), 0.8f) << "Vocals, closed";
+    EXPECT_LT (brightestIn ({ 18, 120, 18, 24 }), 0.5f) << "Keys has no sub-folder";
+
+    EXPECT_EQ (view.getItemOnRow (4)->folder.getFileName(), "Short");
+    EXPECT_GT (image.getPixelAt (250, 108).getBrightness(), image.getPixelAt (250, 84).getBrightness() + 0.2f) << "the selected row is lighter";
+
+    bool yellow = false;
+    for (int x = 0; x < 200 && ! yellow; ++x)
+        for (int y = 0; y < 24 && ! yellow; ++y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            yellow = c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 80;
+        }
+
+    EXPECT_TRUE (yellow) << "Favorites is written in yellow";
+}
