@@ -20,7 +20,7 @@ void OVUtils::loadDefaultPreset (juce::AudioProcessor& processor)
         file.create();
 
         auto appendEntry = [this] (const juce::String& id, const juce::var& value) {
-            juce::ValueTree entry (juce::Identifier (Globals::pEXTRATree));
+            juce::ValueTree entry { juce::Identifier (Globals::pEXTRATree) };
             entry.setProperty ("id", id, undoManager);
             entry.setProperty ("value", value, undoManager);
             apvts->state.appendChild (entry, undoManager);
