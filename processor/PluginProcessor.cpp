@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "presets/ProductPaths.h"
+#include "processor/StateBlob.h"
 
 #include <cmath>
 #include <limits>
@@ -197,13 +198,16 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = StateBlob::readXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
+    auto state = juce::ValueTree::fromXml (*xml);
+    StateBlob::makeValuesReadable (state, parameterIds);
+
     const juce::ScopedLock lock (stateLock);
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    apvts.replaceState (state);
     undoManager.clearUndoHistory();
     refreshClockRateUnit();
     lv2Values.announce();
