@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "fuzz/ReaderHarness.h"
+#include "presets/ProductPaths.h"
+
+// Every input that once broke a reader, kept by scripts/fuzz.sh under tests/fuzz/crashes/<target>,
+// goes through the same checks as in the fuzz target.
+
+namespace
+{
+juce::Array<juce::File> crashesOf (const char* target)
+{
+    auto files = juce::File (QUILLMOOR_FUZZ_CRASHES_DIR).getChildFile (target).findChildFiles (juce::File::findFiles, false);
+    files.sort();
+    return files;
+}
+
+template <typename Reader>
+void replay (Reader& reader, const juce::Array<juce::File>& inputs)
+{
+    for (const auto& input : inputs)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (input.loadFileAsData (bytes)) << input.getFullPathName();
+        EXPECT_EQ (reader.run (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), "") << input.getFileName();
+        fuzzing::drainMessages();
+    }
+}
+} // namespace
+
+TEST (CrashRegression, StateBlobs)
+{
+    const auto inputs = crashesOf ("state");
+    ASSERT_FALSE (inputs.isEmpty());
+    fuzzing::StateReader reader;
+    replay (reader, inputs);
+}
+
+TEST (CrashRegression, DefaultPresets)
+{
+    auto inputs = crashesOf ("default_preset");
+    inputs.addArray (crashesOf ("state")); // a Default preset holds a state blob
+    {
+        fuzzing::DefaultPresetReader reader;
+        replay (reader, inputs);
+    }
+    EXPECT_FALSE (ProductPaths::presetsFolder().exists());
+}

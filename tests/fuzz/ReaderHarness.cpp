@@ -1,0 +1,231 @@
+#include "ReaderHarness.h"
+
+#include "editor/DefaultPresetSize.h"
+#include "presets/ProductPaths.h"
+#include "processor/StateBlob.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace juce
+{
+// The framework's own single step of the message loop (juce_events), which answers false when
+// no message is waiting; its public loop only runs for a given time.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace fuzzing
+{
+namespace
+{
+/** An undo step that changes nothing: its presence shows whether a read cleared the history. */
+struct UndoMarker : juce::UndoableAction
+{
+    bool perform() override { return true; }
+    bool undo() override { return true; }
+};
+
+juce::MemoryBlock stateOf (PluginProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+/** Byte for byte; the framework's own comparison hands a null pointer to memcmp for empty blocks. */
+bool same (const juce::MemoryBlock& a, const void* b, size_t size)
+{
+    return a.getSize() == size && (size == 0 || std::memcmp (a.getData(), b, size) == 0);
+}
+
+bool same (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return same (a, b.getData(), b.getSize());
+}
+
+/** The rule broken, and where the two blobs part, with some text of each from there. */
+std::string differenceText (const char* what, const juce::MemoryBlock& before, const juce::MemoryBlock& after)
+{
+    // The header holds the text's length: show where the texts part.
+    size_t at = before.getSize() > 8 && after.getSize() > 8 ? 8 : 0;
+    const auto* a = static_cast<const char*> (before.getData());
+    const auto* b = static_cast<const char*> (after.getData());
+
+    while (at < before.getSize() && at < after.getSize() && a[at] == b[at])
+        ++at;
+
+    auto excerpt = [at] (const char* text, size_t size) {
+        const auto from = at > 120 ? at - 120 : 0;
+        return std::string (text + from, std::min<size_t> (size - from, 240));
+    };
+
+    return std::string (what) + " at byte " + std::to_string (at) + ": before \""
+        + excerpt (a, before.getSize()) + "\", after \"" + excerpt (b, after.getSize()) + "\"";
+}
+} // namespace
+
+bool holdsAcceptableState (const void* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    auto xml = StateBlob::readXml (data, (int) size);
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile);
+}
+
+std::string checkAcceptedState (PluginProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto normalised = parameter->getValue();
+        const auto name = parameter->getName (64).toStdString();
+
+        if (! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f)
+            return "parameter " + name + " holds " + std::to_string (normalised) + " after an accepted state";
+
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto plain = processor.apvts.getRawParameterValue (ranged->paramID)->load();
+            const auto& range = ranged->getNormalisableRange();
+
+            if (! std::isfinite (plain) || plain < range.start || plain > range.end)
+                return "parameter " + name + " reads " + std::to_string (plain) + " after an accepted state";
+        }
+    }
+
+    const auto written = stateOf (processor);
+    processor.setStateInformation (written.getData(), (int) written.getSize());
+
+    const auto readBack = stateOf (processor);
+
+    if (! same (readBack, written))
+        return differenceText ("a written state does not read back to the same bytes", written, readBack);
+
+    return {};
+}
+
+//==============================================================================
+StateReader::StateReader()
+    : processor (std::make_unique<PluginProcessor>()),
+      startState (stateOf (*processor))
+{
+}
+
+StateReader::~StateReader() = default;
+
+std::string StateReader::run (const uint8_t* data, size_t size)
+{
+    auto& p = *processor;
+    p.setStateInformation (startState.getData(), (int) startState.getSize());
+
+    if (const auto restored = stateOf (p); ! same (restored, startState))
+        return differenceText ("the start state does not read back to the same bytes", startState, restored);
+
+    p.undoManager.beginNewTransaction();
+    p.undoManager.perform (new UndoMarker());
+
+    const bool acceptable = holdsAcceptableState (data, size);
+    p.setStateInformation (data, (int) size);
+    const auto after = stateOf (p);
+
+    if (! acceptable)
+    {
+        if (! same (after, startState))
+            return differenceText ("a rejected blob changed the state", startState, after);
+
+        if (! p.undoManager.canUndo())
+            return "a rejected blob cleared the undo history";
+
+        return {};
+    }
+
+    if (p.undoManager.canUndo())
+        return "an accepted blob left the undo history";
+
+    return checkAcceptedState (p);
+}
+
+//==============================================================================
+DefaultPresetReader::DefaultPresetReader()
+    : presetsFolder (ProductPaths::presetsFolder()),
+      defaultFile (presetsFolder.getChildFile ("Default" + Globals::PresetExtention))
+{
+    // An empty Default is read and refused: the processor keeps the parameters' defaults.
+    construct ("", 0, rejectedState);
+}
+
+DefaultPresetReader::~DefaultPresetReader()
+{
+    presetsFolder.deleteRecursively();
+}
+
+std::string DefaultPresetReader::construct (const void* data, size_t size, juce::MemoryBlock& state)
+{
+    presetsFolder.deleteRecursively();
+
+    if (! presetsFolder.createDirectory())
+        return "cannot create " + presetsFolder.getFullPathName().toStdString();
+
+    // replaceWithData deletes the file when handed no bytes; an empty Default must exist.
+    const bool written = size == 0 ? defaultFile.create().wasOk() : defaultFile.replaceWithData (data, size);
+
+    if (! written)
+        return "cannot write the Default preset under " + presetsFolder.getFullPathName().toStdString();
+
+    std::string problem;
+    {
+        PluginProcessor processor;
+        state = stateOf (processor);
+
+        if (holdsAcceptableState (data, size))
+            problem = checkAcceptedState (processor);
+    }
+    drainMessages();
+
+    juce::MemoryBlock onDisk;
+
+    if (problem.empty() && (! defaultFile.loadFileAsData (onDisk) || ! same (onDisk, data, size)))
+        problem = "the Default preset was changed on disk";
+
+    if (problem.empty() && presetsFolder.findChildFiles (juce::File::findFilesAndDirectories, true).size() != 1)
+        problem = "loading the Default preset left other files in the presets folder";
+
+    return problem;
+}
+
+std::string DefaultPresetReader::run (const uint8_t* data, size_t size)
+{
+    juce::MemoryBlock state;
+
+    if (auto problem = construct (data, size, state); ! problem.empty())
+        return problem;
+
+    const bool acceptable = holdsAcceptableState (data, size);
+
+    if (! acceptable && ! same (state, rejectedState))
+        return differenceText ("a rejected Default preset changed the start state", rejectedState, state);
+
+    // "Set Default Size" reads the same file to rewrite it.
+    if (DefaultPresetSize::store (presetsFolder, 1100, 688) != acceptable)
+        return acceptable ? "the window size was not stored into an accepted Default preset"
+                          : "the window size was stored into a rejected Default preset";
+
+    juce::MemoryBlock onDisk;
+    defaultFile.loadFileAsData (onDisk);
+
+    if (! acceptable && ! same (onDisk, data, size))
+        return "storing the window size changed a rejected Default preset";
+
+    if (acceptable && ! holdsAcceptableState (onDisk.getData(), onDisk.getSize()))
+        return "storing the window size left a Default preset that cannot be read";
+
+    return {};
+}
+
+void drainMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+} // namespace fuzzing

@@ -1,0 +1,64 @@
+#pragma once
+
+// Drives each reader of outside bytes with one input and checks what must hold whatever the
+// input: the fuzz targets call these, and the unit-test runner replays the inputs that once
+// broke a reader through the same code. Each run answers an empty text when all held, or what
+// went wrong. The caller must have pointed HOME at a throw-away folder and started JUCE.
+
+#include "processor/PluginProcessor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace fuzzing
+{
+/** Every state reader's acceptance rule, from the blob alone: it holds XML that the state blob
+    reader takes, whose root tag is the state type, ignoring case. */
+bool holdsAcceptableState (const void* data, size_t size);
+
+/** What must hold of an accepted state: every parameter finite and inside its range, and the
+    state written back read again to the same bytes. */
+std::string checkAcceptedState (PluginProcessor& processor);
+
+/** setStateInformation on one long-lived processor, reset to its start state before each
+    input, then getStateInformation. A rejected blob leaves the state and the undo history
+    exactly as they were. */
+class StateReader
+{
+public:
+    StateReader();
+    ~StateReader();
+
+    std::string run (const uint8_t* data, size_t size);
+
+private:
+    std::unique_ptr<PluginProcessor> processor;
+    juce::MemoryBlock startState;
+};
+
+/** A new processor loading the given bytes as the Default preset of the presets folder, then
+    "Set Default Size" rewriting it. Loading leaves the file byte-identical, and a rejected file
+    gives the state of a processor whose Default is unreadable and is not rewritten either.
+    Leaves no presets folder behind it. */
+class DefaultPresetReader
+{
+public:
+    DefaultPresetReader();
+    ~DefaultPresetReader();
+
+    std::string run (const uint8_t* data, size_t size);
+
+private:
+    std::string construct (const void* data, size_t size, juce::MemoryBlock& state);
+
+    juce::File presetsFolder;
+    juce::File defaultFile;
+    juce::MemoryBlock rejectedState;
+};
+
+/** Lets the messages that timers and async updates posted be delivered, so that a long run
+    does not pile them up. Message thread only. */
+void drainMessages();
+} // namespace fuzzing
