@@ -4,6 +4,7 @@
 
 #include "presets/PresetFiles.h"
 #include "processor/Globals.h"
+#include "processor/StateBlob.h"
 
 namespace DefaultPresetSize
 {
@@ -71,7 +72,7 @@ bool store (const juce::File& presetsFolder, int width, int height)
     }
 
     // Several blobs read as the first one: the reader takes its length from the blob's header.
-    const auto state = juce::AudioProcessor::getXmlFromBinary (content.getData(), (int) content.getSize());
+    const auto state = StateBlob::readXml (content.getData(), (int) content.getSize());
 
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
         return false;
