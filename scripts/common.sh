@@ -7,7 +7,7 @@ JOBS="${QUILLMOOR_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 PACKAGES=(g++ cmake ninja-build ccache pkg-config juce-modules-source
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          libglib2.0-dev)
+          libglib2.0-dev clang-14 libclang-rt-14-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -2,7 +2,8 @@
 # Builds and runs the tests under the sanitizers, each build in its own folder and with only the
 # runners it needs: AddressSanitizer and UndefinedBehaviorSanitizer over the unit and validation
 # tests (and the plug-ins the validation loads) in build-asan, then ThreadSanitizer over the
-# tests that drive the processor and its units from several threads in build-tsan.
+# tests that drive the processor and its units from several threads in build-tsan; last, the
+# libFuzzer targets for a fixed number of inputs each (scripts/fuzz.sh, build-fuzz).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ASAN_BUILD_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
@@ -30,3 +31,7 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:sup
 
 ( cd "$ASAN_BUILD_DIR" && with_temp_home xvfb-run -a ctest --output-on-failure --parallel "$JOBS" "$@" )
 with_temp_home "$TSAN_BUILD_DIR/tests/quillmoor_tests" --gtest_filter="$THREAD_TESTS"
+
+# The readers of outside bytes under libFuzzer: a fixed number of inputs per target from a fixed
+# seed, on the seeds and the inputs that once broke a reader (scripts/fuzz.sh).
+bash "$ROOT/scripts/fuzz.sh" --runs "${QUILLMOOR_FUZZ_RUNS:-300}"
