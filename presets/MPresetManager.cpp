@@ -1,0 +1,1218 @@
+#include "MPresetManager.h"
+
+#include "presets/Alerts.h"
+#include "presets/PresetFiles.h"
+#include "presets/ProductPaths.h"
+#include "processor/Globals.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
+
+namespace
+{
+// Every change on disk goes through the preset file layer and every report through the alert
+// sink; these few calls are the browser's whole contact with them.
+bool liesInsidePresets (const juce::File& file, bool rootCounts)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    if (rootCounts && ProductPaths::canonicalPath (file) == ProductPaths::canonicalPath (ProductPaths::presetsFolder()))
+        return true;
+
+    return ProductPaths::liesInsidePresetsFolder (file);
+}
+
+bool done (PresetFiles::Result result)
+{
+    return result == PresetFiles::Result::done;
+}
+
+void alert (const juce::String& title, const juce::String& text)
+{
+    Alerts::show (title, text);
+}
+
+//==============================================================================
+const juce::String defaultPresetName { "Default" };
+
+bool isDefaultPreset (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension().equalsIgnoreCase (defaultPresetName);
+}
+
+bool samePath (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName() == b.getFullPathName();
+}
+
+/** Whether something other than self in folder has this name, letters compared ignoring case:
+    one folder must never hold two names that differ only in case, or a second "Default". */
+bool nameTaken (const juce::File& folder, const juce::String& name, const juce::File& self = {})
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& child = entry.getFile();
+
+        if (child.getFileName().equalsIgnoreCase (name) && ! samePath (child, self))
+            return true;
+    }
+
+    return false;
+}
+
+/** The first name in folder that nothing has taken, ignoring case: name + suffix, then
+    name(2) + suffix and up, continuing the number of a name that already ends in "(n)". */
+juce::File firstFreeChild (const juce::File& folder, const juce::String& name, const juce::String& suffix)
+{
+    if (! nameTaken (folder, name + suffix))
+        return folder.getChildFile (name + suffix);
+
+    auto prefix = name;
+    int number = 1;
+
+    if (prefix.trim().endsWithChar (')'))
+    {
+        const auto open = prefix.lastIndexOfChar ('(');
+        const auto close = prefix.lastIndexOfChar (')');
+
+        if (open > 0 && close > open && prefix.substring (open + 1, close).containsOnly ("0123456789"))
+        {
+            number = prefix.substring (open + 1, close).getIntValue();
+            prefix = prefix.substring (0, open);
+        }
+    }
+
+    for (;;)
+    {
+        const auto candidate = prefix + "(" + juce::String (++number) + ")" + suffix;
+
+        if (! nameTaken (folder, candidate))
+            return folder.getChildFile (candidate);
+    }
+}
+
+juce::Rectangle<int> scaled (float w, float h, float x, float y, float width, float height)
+{
+    return { (int) (x * w), (int) (y * h), (int) (width * w), (int) (height * h) };
+}
+
+constexpr juce::int64 largestPresetBytes = 64 * 1024 * 1024;
+} // namespace
+
+//==============================================================================
+MPresetManager::MPresetManager (PluginProcessor& p)
+    : processor (&p)
+{
+    presetsFolder = ProductPaths::presetsFolder();
+    favouritesFolder = ProductPaths::favouritesEntry();
+
+    if (! presetsFolder.exists())
+        PresetFiles::ensurePresetsFolder();
+
+    tree.setRootItemVisible (true);
+    tree.setDefaultOpenness (true);
+    tree.setLookAndFeel (&treeLookAndFeel);
+    onItemSelected = [this] (const juce::File& folder) {
+        folderSelected (folder);
+    };
+    buildTreeItems();
+
+    listModel.setDirectory (presetsFolder);
+    listBox.updateContent();
+
+    listModel.onRowClicked = [this] (const juce::File& file) {
+        loadPresetIntoProcessor (file);
+
+        if (listModel.favouritesMode)
+            deleteButton.setEnabled (true);
+    };
+
+    listModel.onRowDoubleClicked = [this] (const juce::File& file) {
+        loadPresetIntoProcessor (file);
+        setPMVisibility (false);
+    };
+
+    listModel.ownerListBox = &listBox;
+
+    listModel.onFavouriteToggled = [this] (const juce::File&) {
+        if (! listModel.favouritesMode)
+            return;
+
+        listBox.selectRow (listBox.getSelectedRow (0), true, true);
+        listBox.repaint();
+        listModel.setDirectory (listModel.directory);
+        rebuildTree ({});
+        favouritesItem->setSelected (true, true);
+    };
+
+    settingsFile = std::make_unique<PresetSettingsFile>();
+    listModel.loadFavoritesFromSettings (settingsFile.get());
+
+    tree.setVisible (true);
+    addAndMakeVisible (tree);
+    listBox.setModel (&listModel);
+    listBox.setVisible (true);
+    addAndMakeVisible (listBox);
+
+    tree.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+    listBox.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+
+    listBox.onKeyPress = [this] (const juce::KeyPress& key) {
+        return listKeyHandler (key);
+    };
+    tree.onKeyPress = [this] (const juce::KeyPress& key) {
+        return treeKeyHandler (key);
+    };
+
+    auto setUpButton = [this] (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text, std::function<void()> onClick) {
+        button.setClickingTogglesState (true);
+        button.setLookAndFeel (&laf);
+        button.setVisible (true);
+        addAndMakeVisible (button);
+        button.addListener (this);
+        button.setButtonText (text);
+        button.onClick = std::move (onClick);
+    };
+
+    auto setUpPanel = [this] (juce::Component& panel) {
+        addAndMakeVisible (panel);
+        panel.setVisible (false);
+    };
+
+    auto hideAndLayOut = [this] (juce::Component& panel) {
+        return [this, &panel] {
+            panel.setVisible (false);
+            resized();
+        };
+    };
+
+    setUpButton (saveButton, saveLAF, "Save", [this] {
+        saveClicked();
+    });
+    savePanel.onConfirm = [this] {
+        saveConfirmed();
+    };
+    savePanel.onCancel = hideAndLayOut (savePanel);
+    setUpPanel (savePanel);
+
+    setUpButton (newFolderButton, newFolderLAF, "New Folder", [this] {
+        newFolderClicked();
+    });
+    setUpButton (deleteButton, deleteLAF, "Delete", [this] {
+        deleteClicked();
+    });
+    deletePanel.onConfirm = [this] {
+        deleteConfirmed();
+    };
+    deletePanel.onCancel = hideAndLayOut (deletePanel);
+    setUpPanel (deletePanel);
+
+    setWantsKeyboardFocus (true);
+    listBox.setMultipleSelectionEnabled (false);
+    listBox.setRowSelectedOnMouseDown (true);
+    listBox.setMouseMoveSelectsRows (false);
+
+    setUpButton (renameButton, renameLAF, "Rename", [this] {
+        renameClicked();
+    });
+    renameInfoPanel.onConfirm = [this] {
+        renamePanel.setVisible (false);
+        renameInfoPanel.setVisible (false);
+    };
+    renameInfoPanel.onCancel = renameInfoPanel.onConfirm;
+    setUpPanel (renameInfoPanel);
+
+    setUpButton (closeButton, closeLAF, "Close", [this] {
+        setPMVisibility (false);
+    });
+
+    renamePanel.editor.setLookAndFeel (&editorLookAndFeel);
+    renamePanel.onSubmit = [this] (const juce::String& typed) {
+        renameSubmitted (typed);
+    };
+    renamePanel.onCancel = hideAndLayOut (renamePanel);
+    setUpPanel (renamePanel);
+
+    setUpButton (saveAsButton, saveAsLAF, "Save as", [this] {
+        saveAsClicked();
+    });
+    saveAsPanel.editor.setLookAndFeel (&editorLookAndFeel);
+    saveAsPanel.onSubmit = [this] (const juce::String& typed) {
+        saveAsSubmitted (typed);
+    };
+    saveAsPanel.onCancel = [this] {
+        saveAsPanel.setVisible (false);
+        repaint();
+    };
+    setUpPanel (saveAsPanel);
+
+    addKeyListener (this);
+
+    setUpButton (presetNameButton, presetNameLAF, {}, [this] {
+        presetNameClicked();
+    });
+    setUpButton (previousButton, previousLAF, {}, nullptr);
+    setUpButton (nextButton, nextLAF, {}, nullptr);
+    previousLAF.useMouseDownState = 1;
+    nextLAF.useMouseDownState = 1;
+
+    setOpaque (false);
+    setInterceptsMouseClicks (false, true);
+
+    startTimer (0, 500);
+    startTimer (2, 1000);
+    setPMVisibility (false);
+
+    processor->redDotShown = processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
+
+    updatePresetNameBox();
+}
+
+MPresetManager::~MPresetManager()
+{
+    listBox.setModel (nullptr);
+    listBox.repaint();
+    listBox.updateContent();
+
+    tree.setLookAndFeel (nullptr);
+    detachTree();
+
+    if (settingsFile != nullptr && settingsFile->needsToBeSaved())
+        settingsFile->flush();
+
+    listModel.settings = nullptr;
+    settingsFile.reset();
+
+    removeKeyListener (this);
+
+    saveAsPanel.editor.setLookAndFeel (nullptr);
+    renamePanel.editor.setLookAndFeel (nullptr);
+
+    for (auto* button : { &newFolderButton, &deleteButton, &renameButton, &closeButton, &previousButton,
+                          &nextButton, &presetNameButton, &saveButton, &saveAsButton })
+    {
+        button->removeListener (this);
+        button->setLookAndFeel (nullptr);
+    }
+}
+
+//==============================================================================
+void MPresetManager::buildTreeItems()
+{
+    superRoot = new SuperRootItem();
+    favouritesItem = new FavoritesTreeItem (onItemSelected);
+    presetsRootItem = new MTreeViewItem (presetsFolder, onItemSelected);
+
+    superRoot->addSubItem (favouritesItem, 0);
+    superRoot->addSubItem (presetsRootItem, 1);
+
+    tree.setRootItem (superRoot);
+    tree.setRootItemVisible (false);
+    superRoot->itemOpennessChanged (true);
+    superRoot->setSelected (true, true);
+    presetsRootItem->itemOpennessChanged (true);
+}
+
+void MPresetManager::detachTree()
+{
+    if (tree.getRootItem() == nullptr)
+        return;
+
+    std::unique_ptr<MTreeViewItem> detached (tree.getRootItem());
+    tree.setRootItem (nullptr);
+    superRoot = nullptr;
+    favouritesItem = nullptr;
+    presetsRootItem = nullptr;
+}
+
+void MPresetManager::rebuildTree (const juce::File& folderToReveal)
+{
+    detachTree();
+    onItemSelected = [this] (const juce::File& folder) {
+        folderSelected (folder);
+    };
+    buildTreeItems();
+
+    if (folderToReveal.getFullPathName().isNotEmpty())
+        revealFolder (folderToReveal);
+}
+
+void MPresetManager::revealFolder (const juce::File& folder)
+{
+    if (auto* item = findItemForDir (tree.getRootItem(), folder))
+    {
+        item->setOpen (true);
+        item->setSelected (true, true);
+        tree.scrollToKeepItemVisible (item);
+    }
+}
+
+MTreeViewItem* MPresetManager::findItemForDir (MTreeViewItem* item, const juce::File& folder)
+{
+    if (item == nullptr)
+        return nullptr;
+
+    if (item->folder.getFullPathName() == folder.getFullPathName())
+        return item;
+
+    if (! item->isOpen())
+        item->setOpen (true);
+
+    for (int i = 0; i < item->getNumSubItems(); ++i)
+        if (auto* found = findItemForDir (item->getSubItem (i), folder))
+            return found;
+
+    return nullptr;
+}
+
+void MPresetManager::forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& fn)
+{
+    fn (item);
+
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        if (auto* child = item.getSubItem (i))
+            forEachSubtree (*child, fn);
+}
+
+void MPresetManager::folderSelected (const juce::File& folder)
+{
+    const bool favourites = folder.getFullPathName().equalsIgnoreCase (favouritesFolder.getFullPathName());
+
+    if (favourites)
+    {
+        listModel.setFavoritesMode (true);
+    }
+    else
+    {
+        listModel.setFavoritesMode (false);
+        listModel.setDirectory (folder);
+    }
+
+    newFolderButton.setEnabled (! favourites);
+    deleteButton.setEnabled (! favourites);
+
+    listBox.updateContent();
+    listBox.deselectAllRows();
+    resized();
+    repaint();
+}
+
+//==============================================================================
+void MPresetManager::setPMVisibility (bool shouldBeVisible)
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &tree, &listBox, &newFolderButton, &renameButton, &closeButton,
+                                                             &saveAsButton, &saveButton, &deleteButton, &saveAsPanel,
+                                                             &savePanel, &deletePanel, &renamePanel, &renameInfoPanel })
+        c->setVisible (shouldBeVisible);
+
+    backgroundDim = shouldBeVisible ? 0.7f : 0.0f;
+    repaint();
+    resized();
+}
+
+void MPresetManager::hidePanels()
+{
+    for (auto* panel : std::initializer_list<juce::Component*> { &saveAsPanel, &savePanel, &deletePanel, &renamePanel, &renameInfoPanel })
+        panel->setVisible (false);
+}
+
+void MPresetManager::updatePresetNameBox()
+{
+    const auto recorded = processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto file = presetsFolder.getChildFile (recorded + Globals::PresetExtention);
+    const auto name = file.getFileNameWithoutExtension();
+
+    if (name.isEmpty())
+        return;
+
+    if (presetNameButton.getButtonText() != name)
+    {
+        presetNameButton.setButtonText (name);
+        presetNameButton.repaint();
+    }
+
+    currentPresetFile = file;
+}
+
+void MPresetManager::presetNameClicked()
+{
+    updatePresetNameBox();
+    const auto file = presetsFolder.getChildFile (processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString()
+                                                  + Globals::PresetExtention);
+
+    if (file.exists() && liesInsidePresets (file, true))
+    {
+        if (file.isDirectory())
+        {
+            revealFolder (file);
+            listFolder (file);
+        }
+        else if (file.getParentDirectory().exists())
+        {
+            revealFolder (file.getParentDirectory());
+            listFolder (file.getParentDirectory());
+            selectListedFile (file, true);
+        }
+    }
+
+    setPMVisibility (! closeButton.isVisible());
+    hidePanels();
+    resized();
+
+    if (listBox.isVisible())
+        listBox.grabKeyboardFocus();
+}
+
+void MPresetManager::listFolder (const juce::File& folder)
+{
+    listModel.setDirectory (folder);
+    listBox.updateContent();
+}
+
+void MPresetManager::selectListedFile (const juce::File& file, bool scrollIntoView)
+{
+    const auto row = listModel.indexOfFile (file);
+
+    if (row >= 0)
+        listBox.selectRow (row, ! scrollIntoView, true);
+    else
+        listBox.deselectAllRows();
+}
+
+//==============================================================================
+void MPresetManager::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::black.withAlpha (backgroundDim));
+    g.fillRect (0, (int) (0.1f * (float) getHeight()), getWidth(), getHeight());
+}
+
+void MPresetManager::paintOverChildren (juce::Graphics& g)
+{
+    const auto b = presetNameButton.getHeight();
+
+    if (closeButton.isVisible())
+    {
+        g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xb2));
+        g.drawRect (0, b, getWidth(), getHeight(), 1);
+    }
+
+    if (processor->redDotShown)
+    {
+        const auto side = (float) b / 2.5f;
+        g.setColour (juce::Colours::red);
+        g.fillEllipse ((float) presetNameButton.getX(), (float) presetNameButton.getY(), side, side);
+    }
+}
+
+int MPresetManager::markerSide() const
+{
+    return (int) std::ceil ((float) presetNameButton.getHeight() / 2.5f);
+}
+
+void MPresetManager::resized()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    auto place = [] (juce::Button& button, LAFs::ButtonLAF& laf, juce::Rectangle<int> bounds) {
+        PresetPanels::placeButton (button, laf, bounds);
+    };
+
+    place (presetNameButton, presetNameLAF, { (int) (110.0f * w / 500.5f), 0, (int) (224.0f * w / 500.5f), (int) (19.0f * h / 304.5f) });
+    place (previousButton, previousLAF, { (int) (100.0f * w / 500.5f), 0, (int) (9.0f * w / 500.5f), (int) (20.0f * h / 304.5f) });
+    place (nextButton, nextLAF, { (int) (335.0f * w / 500.5f), 0, (int) (9.0f * w / 500.5f), (int) (20.0f * h / 304.5f) });
+
+    for (auto* panel : std::initializer_list<juce::Component*> { &savePanel, &deletePanel, &renameInfoPanel, &saveAsPanel, &renamePanel })
+        panel->setBounds (scaled (w, h, 0.1f, 0.3f, 0.8f, 0.4f));
+
+    const auto b = (float) presetNameButton.getHeight();
+    tree.setBounds (0, (int) b, (int) (0.5f * w), (int) (h - 2.5f * b));
+    listBox.setBounds ((int) (0.5f * w), (int) b, (int) (0.5f * w), (int) (h - 2.5f * b));
+
+    tree.setIndentSize ((int) (0.03f * w));
+
+    if (auto* root = tree.getRootItem())
+    {
+        const auto indent = tree.getIndentSize();
+        const auto itemHeight = (int) (0.08f * h);
+
+        auto size = [&] (MTreeViewItem& item, int depth) {
+            item.itemHeight = itemHeight;
+            item.itemWidth = (int) (0.3f * w + (float) (depth * indent));
+        };
+
+        forEachSubtree (*root, [&] (MTreeViewItem& item) {
+            int depth = 0;
+
+            for (auto* parent = item.getParentItem(); parent != nullptr; parent = parent->getParentItem())
+                ++depth;
+
+            size (item, depth);
+        });
+
+        if (favouritesItem != nullptr)
+            size (*favouritesItem, 1);
+    }
+
+    listBox.setRowHeight ((int) (0.08f * h));
+    listBox.updateContent();
+
+    juce::Button* bottomRow[] = { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton };
+    LAFs::ButtonLAF* bottomLAFs[] = { &newFolderLAF, &saveLAF, &saveAsLAF, &renameLAF, &deleteLAF, &closeLAF };
+
+    for (int k = 0; k < 6; ++k)
+        place (*bottomRow[k], *bottomLAFs[k], { (int) ((float) k * (w / 6.0f)), (int) (h - 1.3f * b), getWidth() / 6, (int) (1.3f * b) });
+}
+
+//==============================================================================
+bool MPresetManager::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isCommandDown() && (key.getKeyCode() == 's' || key.getKeyCode() == 'S'))
+    {
+        saveCurrentPreset();
+        return true;
+    }
+
+    return false;
+}
+
+void MPresetManager::loadSelectedRowForKeys()
+{
+    if (! listModel.favouritesMode)
+    {
+        loadPresetWithOffset (0);
+        return;
+    }
+
+    const auto row = listBox.getSelectedRow (0);
+
+    if (juce::isPositiveAndBelow (row, listModel.files.size()))
+        loadPresetIntoProcessor (listModel.files.getReference (row));
+}
+
+bool MPresetManager::listKeyHandler (const juce::KeyPress& key)
+{
+    const auto last = listBox.getLastRowSelected();
+    const auto rows = listModel.getNumRows();
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        setPMVisibility (false);
+        repaint();
+        return true;
+    }
+
+    if (key == juce::KeyPress::leftKey)
+    {
+        tree.grabKeyboardFocus();
+        listBox.deselectAllRows();
+
+        if (listModel.favouritesMode)
+            deleteButton.setEnabled (false);
+
+        return false;
+    }
+
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        const auto row = key == juce::KeyPress::upKey ? juce::jmax (0, last - 1)
+                                                      : juce::jmin (juce::jmax (last, -1) + 1, rows - 1);
+
+        if (juce::isPositiveAndBelow (row, rows))
+            listBox.selectRow (row);
+
+        loadSelectedRowForKeys();
+        return false;
+    }
+
+    return false;
+}
+
+bool MPresetManager::treeKeyHandler (const juce::KeyPress& key)
+{
+    if (superRoot == nullptr)
+        return false;
+
+    const auto mods = key.getModifiers();
+
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
+    const auto code = key.getKeyCode();
+    constexpr int farAway = (1 << 30) - 1;
+
+    if (code == juce::KeyPress::returnKey)
+        return tree.toggleOpenSelectedItem();
+
+    if (code == juce::KeyPress::upKey)
+        tree.moveSelectedRow (-1);
+    else if (code == juce::KeyPress::downKey)
+        tree.moveSelectedRow (1);
+    else if (code == juce::KeyPress::homeKey)
+        tree.moveSelectedRow (-farAway);
+    else if (code == juce::KeyPress::endKey)
+        tree.moveSelectedRow (farAway);
+    else if (code == juce::KeyPress::pageUpKey)
+        tree.moveByPages (-1);
+    else if (code == juce::KeyPress::pageDownKey)
+        tree.moveByPages (1);
+    else if (code == juce::KeyPress::rightKey)
+    {
+        const auto row = juce::jmax (0, listBox.getLastRowSelected());
+
+        if (juce::isPositiveAndBelow (row, listModel.getNumRows()))
+            listBox.selectRow (row);
+
+        loadSelectedRowForKeys();
+
+        if (listModel.favouritesMode)
+            deleteButton.setEnabled (true);
+
+        listBox.grabKeyboardFocus();
+    }
+    else
+        return false;
+
+    return true;
+}
+
+//==============================================================================
+void MPresetManager::timerCallback (int timerID)
+{
+    if (timerID == 0)
+    {
+        const auto side = markerSide();
+        repaint (presetNameButton.getX(), presetNameButton.getY(), side, side);
+    }
+    else if (timerID == 2)
+    {
+        stopTimer (2);
+        processor->startTimer (0, 1000);
+    }
+}
+
+//==============================================================================
+bool MPresetManager::applyPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock content;
+
+    if (! file.existsAsFile() || file.getSize() > largestPresetBytes || ! file.loadFileAsData (content))
+        return false;
+
+    const auto xml = StateBlob::readXml (content.getData(), (int) content.getSize());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+        return false;
+
+    processor->setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
+    processor->setStateInformation (content.getData(), (int) content.getSize());
+    return true;
+}
+
+void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
+{
+    if (! applyPresetFile (file))
+    {
+        alert ("Load Preset", "This file is not a " + Globals::ProjectName + " preset.");
+        return;
+    }
+
+    saveToState (file);
+    repaint();
+}
+
+void MPresetManager::saveToState (const juce::File& file)
+{
+    const auto relative = file.getRelativePathFrom (ProductPaths::presetsFolder())
+                              .dropLastCharacters (Globals::PresetExtention.length());
+
+    processor->setEXTRAState (relative, Globals::pPresetName, Globals::pEXTRATree);
+    presetJustLoaded = 1;
+
+    if (onPresetApplied)
+        onPresetApplied (1);
+
+    clearRedDot();
+    currentPresetFile = file;
+
+    const auto name = file.getFileNameWithoutExtension();
+
+    if (presetNameButton.getButtonText() != name)
+    {
+        presetNameButton.setButtonText (name);
+        presetNameButton.repaint();
+    }
+}
+
+void MPresetManager::clearRedDot()
+{
+    processor->setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    processor->redDotShown = false;
+    processor->stopTimer (0);
+    startTimer (2, 1000);
+    processor->redDotPending = false;
+}
+
+void MPresetManager::loadPresetWithOffset (int offset)
+{
+    const auto row = listBox.getSelectedRow (0) + offset;
+
+    if (! juce::isPositiveAndBelow (row, listModel.files.size()))
+        return;
+
+    const auto file = listModel.files[row];
+
+    if (! applyPresetFile (file))
+    {
+        alert ("Load Preset", "This file is not a " + Globals::ProjectName + " preset.");
+        return;
+    }
+
+    listFolder (listModel.directory);
+    selectListedFile (file, true);
+    saveToState (file);
+    repaint();
+}
+
+void MPresetManager::buttonClicked (juce::Button* button)
+{
+    const int offset = button == &previousButton ? -1 : (button == &nextButton ? 1 : 0);
+
+    if (offset == 0)
+        return;
+
+    // Stepping never lists a folder outside the presets folder.
+    auto folder = currentPresetFile.getParentDirectory();
+
+    if (! liesInsidePresets (folder, true))
+        folder = presetsFolder;
+
+    rebuildTree (folder);
+    listFolder (folder); // refreshed before the selection, which needs the new row count
+    selectListedFile (currentPresetFile, true);
+    loadPresetWithOffset (offset);
+    resized();
+}
+
+//==============================================================================
+// Commands
+
+juce::String MPresetManager::makeLegalName (const juce::String& typed)
+{
+    auto name = juce::File::createLegalFileName (typed.trim())
+                    .trimCharactersAtEnd (". ");
+
+    // A leading dot would hide the file from the list and the tree.
+    while (name.startsWithChar ('.') || (name.isNotEmpty() && juce::CharacterFunctions::isWhitespace (name[0])))
+        name = name.substring (1);
+
+    return name;
+}
+
+bool MPresetManager::hasSelectedRow() const
+{
+    return listBox.getNumSelectedRows() > 0 && listBox.getSelectedRow (0) >= 0;
+}
+
+juce::File MPresetManager::selectedRowFile() const
+{
+    const auto row = listBox.getSelectedRow (0);
+    return juce::isPositiveAndBelow (row, listModel.files.size()) ? listModel.files[row] : juce::File();
+}
+
+MPresetManager::CommandTarget MPresetManager::currentTarget() const
+{
+    if (hasSelectedRow())
+        return { CommandTarget::preset, selectedRowFile() };
+
+    return { CommandTarget::folder, listModel.directory };
+}
+
+bool MPresetManager::isPresetForCommands (const juce::File& file) const
+{
+    return file.existsAsFile() && liesInsidePresets (file, false);
+}
+
+bool MPresetManager::isFolderForCommands (const juce::File& folder) const
+{
+    return folder.isDirectory() && ! folder.getFullPathName().equalsIgnoreCase (presetsFolder.getFullPathName())
+        && liesInsidePresets (folder, false);
+}
+
+void MPresetManager::saveClicked()
+{
+    saveQuestionTarget = currentTarget();
+
+    if (hasSelectedRow())
+    {
+        savePanel.setVisible (true);
+        savePanel.setMode (0);
+        savePanel.setMessage ("Overwrite the preset '" + selectedRowFile().getFileNameWithoutExtension() + "'?");
+    }
+    else
+    {
+        savePanel.setMode (1);
+        savePanel.setMessage ("Pick a preset to save!");
+    }
+}
+
+void MPresetManager::saveConfirmed()
+{
+    // The question named one preset: a different selection since then cancels it.
+    if (savePanel.mode == 0 && currentTarget() != saveQuestionTarget)
+    {
+        savePanel.setVisible (false);
+        resized();
+        return;
+    }
+
+    saveCurrentPreset();
+}
+
+void MPresetManager::saveCurrentPreset()
+{
+    if (! hasSelectedRow())
+    {
+        savePanel.setVisible (false);
+        return;
+    }
+
+    const auto file = selectedRowFile();
+
+    if (! isPresetForCommands (file))
+        return;
+
+    clearRedDot();
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+
+    if (! done (PresetFiles::replacePreset (file, blob)))
+    {
+        alert ("Error whilst saving", "Couldn't overwrite the selected preset!");
+        return;
+    }
+
+    listFolder (listModel.directory);
+    selectListedFile (file, true);
+    saveToState (file);
+    setPMVisibility (false);
+}
+
+void MPresetManager::saveAsClicked()
+{
+    if (saveAsPanel.isVisible())
+    {
+        saveAsPanel.setVisible (false);
+        resized();
+        return;
+    }
+
+    saveAsPanel.editor.setText ("New Preset", false);
+    saveAsPanel.editor.selectAll();
+    saveAsPanel.setVisible (true);
+    saveAsPanel.editor.grabKeyboardFocus();
+}
+
+void MPresetManager::saveAsSubmitted (const juce::String& typed)
+{
+    const auto folder = listModel.directory;
+
+    if (! folder.isDirectory() || ! liesInsidePresets (folder, true))
+    {
+        alert ("Save Preset", "Destination folder is invalid.");
+        return;
+    }
+
+    const auto name = makeLegalName (typed);
+
+    if (name.isEmpty())
+    {
+        alert ("Save Preset", "Please enter a name.");
+        return;
+    }
+
+    auto target = folder.getChildFile (name).withFileExtension (Globals::PresetExtention);
+
+    if (nameTaken (folder, target.getFileName()))
+        target = firstFreeChild (folder, name, Globals::PresetExtention);
+
+    clearRedDot();
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+
+    if (! done (PresetFiles::writeNewPreset (target, blob)))
+    {
+        alert ("Save Preset", "Couldn't write the preset file.");
+        return;
+    }
+
+    listFolder (folder);
+    selectListedFile (target, true);
+    saveToState (target);
+    setPMVisibility (false);
+    saveAsPanel.setVisible (false);
+    resized();
+}
+
+void MPresetManager::renameClicked()
+{
+    if (! hasSelectedRow())
+    {
+        beginRenameSelectedFile();
+        return;
+    }
+
+    const auto file = selectedRowFile();
+
+    if (! isPresetForCommands (file))
+        return;
+
+    if (isDefaultPreset (file))
+    {
+        renameInfoPanel.setMode (1);
+        renameInfoPanel.setMessage ("Cannot rename the Default Preset!");
+        return;
+    }
+
+    beginRenameSelectedFile();
+}
+
+void MPresetManager::togglePanelWithText (SaveAsInlinePanel& panel, const juce::String& text)
+{
+    if (! panel.isVisible())
+    {
+        panel.editor.setText (text, false);
+        panel.editor.selectAll();
+        panel.setVisible (true);
+        panel.editor.grabKeyboardFocus();
+    }
+    else
+    {
+        panel.setVisible (false);
+    }
+
+    resized();
+}
+
+void MPresetManager::beginRenameSelectedFile()
+{
+    const auto target = currentTarget();
+
+    if (target.kind == CommandTarget::preset)
+    {
+        if (! isPresetForCommands (target.file))
+            return;
+
+        renameTarget = target;
+        togglePanelWithText (renamePanel, target.file.getFileNameWithoutExtension());
+        return;
+    }
+
+    if (! isFolderForCommands (target.file))
+        return;
+
+    renameTarget = target;
+    togglePanelWithText (renamePanel, target.file.getFileName());
+}
+
+void MPresetManager::renameSubmitted (const juce::String& typed)
+{
+    // The panel was opened for one preset or folder: a different selection since then
+    // cancels the rename.
+    const auto target = currentTarget();
+
+    if (target == renameTarget)
+    {
+        if (target.kind == CommandTarget::preset)
+            renamePreset (target.file, typed);
+        else
+            renameFolder (target.file, typed);
+    }
+
+    renamePanel.setVisible (false);
+    resized();
+}
+
+void MPresetManager::renamePreset (const juce::File& file, const juce::String& typed)
+{
+    if (! isPresetForCommands (file) || isDefaultPreset (file))
+        return;
+
+    const auto oldName = file.getFileNameWithoutExtension();
+    const auto newName = makeLegalName (typed);
+
+    if (newName.isEmpty())
+        return;
+
+    const auto target = file.getSiblingFile (newName).withFileExtension (Globals::PresetExtention);
+
+    if (samePath (target, file))
+        return;
+
+    if (nameTaken (file.getParentDirectory(), target.getFileName(), file))
+    {
+        alert ("Rename Preset", "A file with that name already exists.");
+        return;
+    }
+
+    if (! done (PresetFiles::move (file, target)))
+    {
+        alert ("Rename Preset", "Could not rename preset.");
+        return;
+    }
+
+    if (listModel.favourites.contains (file.getFullPathName()))
+    {
+        listModel.clearFavorite (file);
+        listModel.setFavorite (target);
+    }
+
+    if (listModel.favouritesMode)
+    {
+        listModel.setFavoritesMode (true);
+        const auto row = listModel.indexOfFile (target);
+
+        if (row >= 0)
+            listBox.selectRow (row, true, true);
+    }
+    else
+    {
+        listFolder (listModel.directory);
+        repaint();
+    }
+
+    const auto recorded = processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto current = presetsFolder.getChildFile (recorded);
+
+    if (samePath (current.getParentDirectory(), target.getParentDirectory()) && current.getFileNameWithoutExtension() == oldName)
+        saveToState (target);
+
+    selectListedFile (target, true);
+}
+
+void MPresetManager::renameFolder (const juce::File& folder, const juce::String& typed)
+{
+    if (! isFolderForCommands (folder))
+        return;
+
+    const auto newName = makeLegalName (typed);
+
+    if (newName.isEmpty())
+        return;
+
+    const auto target = folder.getParentDirectory().getChildFile (newName);
+
+    if (samePath (target, folder))
+        return;
+
+    if (nameTaken (folder.getParentDirectory(), newName, folder))
+    {
+        alert ("Rename Folder", "A folder with that name already exists.");
+        return;
+    }
+
+    if (! done (PresetFiles::move (folder, target)))
+    {
+        alert ("Rename Folder", "Could not rename folder.");
+        return;
+    }
+
+    listFolder (target);
+    rebuildTree (target);
+    resized();
+}
+
+void MPresetManager::deleteClicked()
+{
+    const auto target = currentTarget();
+
+    if (target.kind == CommandTarget::preset)
+    {
+        if (! isPresetForCommands (target.file))
+            return;
+
+        deleteQuestionTarget = target;
+
+        if (isDefaultPreset (target.file))
+        {
+            deletePanel.setMode (1);
+            deletePanel.setMessage ("Cannot delete the Default Preset!");
+        }
+        else
+        {
+            deletePanel.setMode (0);
+            deletePanel.setMessage ("Delete preset '" + target.file.getFileNameWithoutExtension() + "'?");
+        }
+
+        return;
+    }
+
+    if (! isFolderForCommands (target.file))
+        return;
+
+    deleteQuestionTarget = target;
+    deletePanel.setMode (0);
+    deletePanel.setMessage ("Delete folder '" + target.file.getFileName() + "'?");
+}
+
+void MPresetManager::deleteConfirmed()
+{
+    // The question named one preset or folder: a different selection since then cancels it.
+    const auto target = currentTarget();
+
+    if (target == deleteQuestionTarget)
+    {
+        if (target.kind == CommandTarget::preset)
+        {
+            if (isPresetForCommands (target.file) && ! isDefaultPreset (target.file) && PresetFiles::trashOrDelete (target.file))
+            {
+                listFolder (listModel.directory);
+                listBox.deselectAllRows();
+            }
+        }
+        else if (isFolderForCommands (target.file) && PresetFiles::trashOrDelete (target.file))
+        {
+            const auto parent = target.file.getParentDirectory();
+            listFolder (parent);
+            rebuildTree (parent);
+            resized();
+        }
+    }
+
+    deletePanel.setVisible (false);
+}
+
+void MPresetManager::newFolderClicked()
+{
+    const auto parent = listModel.directory;
+
+    if (liesInsidePresets (parent, true))
+    {
+        if (! parent.exists())
+        {
+            if (ProductPaths::canonicalPath (parent) == ProductPaths::canonicalPath (presetsFolder))
+                PresetFiles::ensurePresetsFolder();
+            else
+                PresetFiles::createFolder (parent);
+        }
+
+        auto candidate = parent.getChildFile ("New Folder");
+
+        for (int n = 2; nameTaken (parent, candidate.getFileName()); ++n)
+            candidate = parent.getChildFile ("New Folder (" + juce::String (n) + ")");
+
+        if (done (PresetFiles::createFolder (candidate)))
+        {
+            listFolder (candidate);
+            rebuildTree (candidate);
+            resized();
+
+            if (onItemSelected)
+                onItemSelected (candidate);
+        }
+    }
+
+    beginRenameSelectedFile();
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "presets/Alerts.h"
+#include "presets/MPresetManager.h"
+#include "presets/ProductPaths.h"
+#include "processor/PluginProcessor.h"
+#include "tests/presets/BrowserFixture.h"
+#include "tests/support/ComponentRender.h"
+
+TEST_F (BrowserFixture, LoadRecordsTheRelativeNameAndTheMarkerFollowsTheHoldOff)
+{
+    const auto lead = writePreset ("Sub/Lead", 5.5f, { { Globals::pClockRateUnitBtn, 1 } });
+    int applied = 0;
+    browser->onPresetApplied = [&] (int value) {
+        applied += value;
+    };
+
+    browser->loadPresetIntoProcessor (lead);
+
+    EXPECT_FLOAT_EQ (regen(), 5.5f);
+    EXPECT_EQ ((int) extra (Globals::pClockRateUnitBtn), 1);
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/Lead");
+    EXPECT_EQ ((int) extra (Globals::pVersion), 0);
+    EXPECT_EQ (browser->presetNameButton.getButtonText(), "Lead");
+    EXPECT_EQ (browser->currentPresetFile, lead);
+    EXPECT_EQ (browser->presetJustLoaded, 1);
+    EXPECT_EQ (applied, 1);
+
+    // Held off: a change in the second after the load is not marked.
+    EXPECT_FALSE (processor->isTimerRunning (0));
+    setRegen (1.0f);
+    EXPECT_FALSE (processor->redDotPending);
+
+    browser->timerCallback (2);
+    EXPECT_TRUE (processor->isTimerRunning (0));
+    EXPECT_FALSE (browser->isTimerRunning (2));
+
+    setParameter (PluginProcessor::pResetBtn, 1.0f);
+    EXPECT_FALSE (processor->redDotPending) << "the reset pulse never marks";
+
+    setRegen (2.0f);
+    EXPECT_TRUE (processor->redDotPending);
+    processor->timerCallback (0);
+    EXPECT_TRUE (processor->redDotShown);
+    EXPECT_EQ ((int) extra (Globals::pRedDotState), 1);
+
+    // Saving the current preset clears the marker before the state is written.
+    browser->onItemSelected (lead.getParentDirectory());
+    browser->listBox.selectRow (browser->listModel.indexOfFile (lead));
+    browser->saveCurrentPreset();
+
+    EXPECT_FALSE (processor->redDotShown);
+    EXPECT_FALSE (processor->isTimerRunning (0));
+    EXPECT_EQ (extraIn (lead, Globals::pRedDotState), "0");
+    EXPECT_EQ (regenIn (lead), "2.0");
+}
+
+TEST_F (BrowserFixture, PreviousAndNextStepThroughTheFolderAndStopAtItsEnds)
+{
+    for (auto name : { "A", "B", "C" })
+        writePreset (juce::String ("Sub/") + name, 1.0f);
+
+    browser->loadPresetIntoProcessor (presets.getChildFile ("Sub/B.K480Preset"));
+
+    const struct
+    {
+        juce::ToggleButton* button;
+        const char* expected;
+        bool loads;
+    } steps[] = {
+        { &browser->nextButton, "Sub/C", true },
+        { &browser->nextButton, "Sub/C", false },
+        { &browser->previousButton, "Sub/B", true },
+        { &browser->previousButton, "Sub/A", true },
+        { &browser->previousButton, "Sub/A", false },
+    };
+
+    for (const auto& step : steps)
+    {
+        browser->presetJustLoaded = 0;
+        browser->buttonClicked (step.button);
+        EXPECT_EQ (extra (Globals::pPresetName).toString(), step.expected);
+        EXPECT_EQ (browser->presetJustLoaded, step.loads ? 1 : 0) << step.expected;
+        EXPECT_EQ (browser->listModel.directory, presets.getChildFile ("Sub"));
+    }
+}
+
+TEST_F (BrowserFixture, AFileThatIsNoPresetIsRefusedAndChangesNothing)
+{
+    writePreset ("Sub/A", 3.0f);
+    const auto bad = presets.getChildFile ("Sub/B.K480Preset");
+    ASSERT_TRUE (bad.replaceWithText ("not a preset"));
+    auto writeXml = [] (const juce::File& file, const juce::XmlElement& xml) {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (xml, blob);
+        EXPECT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
+    };
+
+    const auto otherPlugin = presets.getChildFile ("Sub/C.K480Preset");
+    writeXml (otherPlugin, juce::XmlElement ("SOMETHING"));
+
+    // Our root tag, but nested far deeper than any state: a damaged or hostile file.
+    const auto tooDeep = presets.getChildFile ("Sub/D.K480Preset");
+    {
+        juce::XmlElement root ("K480");
+        auto* element = &root;
+
+        for (int i = 0; i < 200; ++i)
+            element = element->createNewChildElement ("EXTRA");
+
+        writeXml (tooDeep, root);
+    }
+
+    browser->loadPresetIntoProcessor (presets.getChildFile ("Sub/A.K480Preset"));
+    setExtra (Globals::pVersion, "2.5.2");
+
+    juce::StringArray alerts;
+    Alerts::ScopedSink sink ([&] (const juce::String& title, const juce::String& text) {
+        alerts.add (title + " / " + text);
+    });
+
+    browser->buttonClicked (&browser->nextButton);
+    browser->loadPresetIntoProcessor (otherPlugin);
+    browser->loadPresetIntoProcessor (tooDeep);
+
+    const juce::String refusal = "Load Preset / This file is not a K480 Quillmoor preset.";
+    EXPECT_EQ (alerts, juce::StringArray (refusal, refusal, refusal));
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/A");
+    EXPECT_EQ (extra (Globals::pVersion).toString(), "2.5.2");
+    EXPECT_EQ (browser->presetNameButton.getButtonText(), "A");
+    EXPECT_FLOAT_EQ (regen(), 3.0f);
+    EXPECT_EQ (bad.loadFileAsString(), "not a preset");
+}
+
+TEST_F (BrowserFixture, SteppingFromOutsideThePresetsFolderListsThePresetsFolder)
+{
+    writePreset ("A", 1.0f);
+    const auto outside = ProductPaths::sharedDocumentsFolder().getChildFile ("Elsewhere/X.K480Preset");
+    ASSERT_TRUE (outside.create());
+
+    setExtra (Globals::pPresetName, "../../../Elsewhere/X");
+    browser->updatePresetNameBox();
+    ASSERT_EQ (browser->currentPresetFile, outside);
+
+    browser->buttonClicked (&browser->nextButton);
+
+    EXPECT_EQ (browser->listModel.directory, presets);
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Default") << "next from an unlisted preset loads the first row";
+    outside.getParentDirectory().deleteRecursively();
+}
+
+TEST_F (BrowserFixture, NameButtonRevealsTheCurrentPresetAndOpens)
+{
+    const auto lead = writePreset ("Sub/Deeper/Lead", 1.0f);
+    browser->loadPresetIntoProcessor (lead);
+    ASSERT_FALSE (browser->closeButton.isVisible());
+
+    browser->presetNameButton.triggerClick();
+    pumpMessages();
+
+    EXPECT_TRUE (browser->closeButton.isVisible());
+    EXPECT_EQ (browser->listModel.directory, lead.getParentDirectory());
+    EXPECT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (lead));
+    EXPECT_FALSE (browser->savePanel.isVisible()) << "opening shows no panel";
+
+    browser->presetNameButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->closeButton.isVisible());
+}
+
+TEST_F (BrowserFixture, LayoutAt600By304)
+{
+    browser->setBounds (0, 0, 600, 304);
+
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (browser->presetNameButton.getBounds(), R (131, 0, 268, 18));
+    EXPECT_EQ (browser->previousButton.getBounds(), R (119, 0, 10, 19));
+    EXPECT_EQ (browser->nextButton.getBounds(), R (401, 0, 10, 19));
+    EXPECT_EQ (browser->tree.getBounds(), R (0, 18, 300, 259));
+    EXPECT_EQ (browser->listBox.getBounds(), R (300, 18, 300, 259));
+    EXPECT_EQ (browser->savePanel.getBounds(), R (60, 91, 480, 121));
+    EXPECT_EQ (browser->renamePanel.getBounds(), R (60, 91, 480, 121));
+
+    juce::ToggleButton* bottom[] = { &browser->newFolderButton, &browser->saveButton, &browser->saveAsButton,
+                                     &browser->renameButton, &browser->deleteButton, &browser->closeButton };
+
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ (bottom[k]->getBounds(), R (100 * k, 280, 100, 23)) << k;
+
+    EXPECT_EQ (browser->tree.getIndentSize(), 18);
+    EXPECT_EQ (browser->favouritesItem->itemHeight, 24);
+    EXPECT_EQ (browser->favouritesItem->itemWidth, 198);
+    EXPECT_EQ (browser->listBox.getRowHeight(), 24);
+    EXPECT_EQ (browser->saveLAF.componentSize.x, 100.0f);
+    EXPECT_EQ (browser->saveLAF.imageCentre.y, 11.5f);
+
+    const juce::String texts[] = { "New Folder", "Save", "Save as", "Rename", "Delete", "Close" };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ (bottom[k]->getButtonText(), texts[k]);
+}
+
+TEST_F (BrowserFixture, FavouritesDisableNewFolderAndDelete)
+{
+    browser->onItemSelected (browser->favouritesFolder);
+    EXPECT_TRUE (browser->listModel.favouritesMode);
+    EXPECT_FALSE (browser->newFolderButton.isEnabled());
+    EXPECT_FALSE (browser->deleteButton.isEnabled());
+
+    browser->onItemSelected (presets);
+    EXPECT_FALSE (browser->listModel.favouritesMode);
+    EXPECT_TRUE (browser->newFolderButton.isEnabled());
+    EXPECT_TRUE (browser->deleteButton.isEnabled());
+}
+
+TEST_F (BrowserFixture, RendersOpenWithEachPanel)
+{
+    for (auto name : { "Sub/Lead", "Sub/Pad", "Sub/Deep/Bass", "Other/Keys", "Alpha", "Beta", "Gamma" })
+        writePreset (name, 1.0f);
+
+    const auto beta = presets.getChildFile ("Beta.K480Preset");
+    browser->listModel.setFavorite (beta);
+    browser->loadPresetIntoProcessor (beta);
+    processor->redDotShown = true;
+    browser->rebuildTree ({});
+    browser->setBounds (0, 0, 500, 304);
+    browser->presetNameButton.triggerClick();
+    pumpMessages();
+    ASSERT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (beta));
+
+    const auto marker = browser->presetNameButton.getPosition() + juce::Point<int> (2, 2);
+    const auto open = testsupport::renderToPng (*browser, "browser-open", 2.0f);
+    EXPECT_EQ (open.getPixelAt (marker.x * 2, marker.y * 2).getRed(), 255) << "the modified marker";
+
+    const std::pair<juce::Button*, const char*> commands[] = {
+        { &browser->saveButton, "browser-save" },
+        { &browser->deleteButton, "browser-delete" },
+        { &browser->saveAsButton, "browser-save-as" },
+        { &browser->renameButton, "browser-rename" },
+    };
+
+    for (const auto& [button, name] : commands)
+    {
+        button->triggerClick();
+        pumpMessages();
+        const auto image = testsupport::renderToPng (*browser, name, 2.0f);
+        const auto centre = browser->savePanel.getBounds().getCentre() * 2;
+        EXPECT_NE (image.getPixelAt (centre.x, centre.y), open.getPixelAt (centre.x, centre.y)) << name << ": a panel shows";
+
+        for (auto* panel : std::initializer_list<juce::Component*> { &browser->savePanel, &browser->deletePanel, &browser->saveAsPanel, &browser->renamePanel })
+            panel->setVisible (false);
+    }
+
+    browser->setPMVisibility (false);
+    testsupport::renderToPng (*browser, "browser-closed", 2.0f);
+}

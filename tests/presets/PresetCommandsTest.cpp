@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "presets/Alerts.h"
+#include "tests/presets/BrowserFixture.h"
+
+namespace
+{
+/** Caps the size of files this process writes while it lives; a write past it fails. */
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~FileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+
+class PresetCommands : public BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        sub = presets.getChildFile ("Sub");
+        ASSERT_TRUE (sub.createDirectory());
+    }
+
+    /** Opens the browser the way a user does, through the name button. */
+    void open()
+    {
+        if (! browser->closeButton.isVisible())
+            browser->presetNameButton.triggerClick();
+
+        pumpMessages();
+    }
+
+    void list (const juce::File& folder)
+    {
+        browser->onItemSelected (folder);
+    }
+
+    void select (const juce::File& file)
+    {
+        const auto row = browser->listModel.indexOfFile (file);
+        ASSERT_GE (row, 0) << file.getFullPathName();
+        browser->listBox.selectRow (row);
+    }
+
+    juce::StringArray namesIn (const juce::File& folder) const
+    {
+        juce::StringArray names;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    juce::File sub;
+    juce::StringArray alerts;
+    Alerts::ScopedSink sink { [this] (const juce::String& title, const juce::String& text) {
+        alerts.add (title + " / " + text);
+    } };
+};
+} // namespace
+
+TEST_F (PresetCommands, SaveAsNamesTheNewFile)
+{
+    const struct
+    {
+        std::vector<const char*> existing;
+        const char* typed;
+        const char* written; // nullptr: refused with the alert below
+        const char* alert;
+    } cases[] = {
+        { { "Lead" }, "Lead", "Lead(2).K480Preset", nullptr },
+        { { "Lead", "Lead(2)" }, "Lead", "Lead(3).K480Preset", nullptr },
+        { { "Lead", "Lead(2)" }, "Lead(2)", "Lead(3).K480Preset", nullptr },
+        { {}, "Pad 1.5", "Pad 1.K480Preset", nullptr },
+        { { "Pad 1" }, "Pad 1.5", "Pad 1.5.K480Preset", nullptr },
+        { {}, "  a/b:c?d*.. ", "abcd.K480Preset", nullptr },
+        { {}, "..hidden", "hidden.K480Preset", nullptr },
+        { { "Lead" }, "LEAD", "LEAD(2).K480Preset", nullptr },
+        { {}, " . .. ", nullptr, "Save Preset / Please enter a name." },
+        { {}, "/:*?", nullptr, "Save Preset / Please enter a name." },
+    };
+
+    for (const auto& c : cases)
+    {
+        sub.deleteRecursively();
+        sub.createDirectory();
+
+        for (auto* name : c.existing)
+            writePreset (juce::String ("Sub/") + name, 1.0f);
+
+        const auto before = namesIn (sub);
+        alerts.clear();
+        open();
+        list (sub);
+        browser->saveAsButton.triggerClick();
+        pumpMessages();
+        ASSERT_TRUE (browser->saveAsPanel.isVisible());
+        EXPECT_EQ (browser->saveAsPanel.editor.getText(), "New Preset");
+
+        browser->saveAsPanel.onSubmit (c.typed);
+
+        if (c.written == nullptr)
+        {
+            EXPECT_EQ (alerts, juce::StringArray (c.alert)) << c.typed;
+            EXPECT_EQ (namesIn (sub), before) << c.typed;
+            EXPECT_TRUE (browser->saveAsPanel.isVisible()) << "the panel stays open";
+            browser->saveAsPanel.onCancel();
+            continue;
+        }
+
+        auto expected = before;
+        expected.add (c.written);
+        expected.sort (false);
+        EXPECT_EQ (namesIn (sub), expected) << c.typed;
+        EXPECT_TRUE (alerts.isEmpty()) << c.typed;
+
+        const auto written = sub.getChildFile (c.written);
+        EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/" + written.getFileNameWithoutExtension());
+        EXPECT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (written));
+        EXPECT_FALSE (browser->closeButton.isVisible()) << "a successful save closes the browser";
+    }
+}
+
+TEST_F (PresetCommands, SaveAsRefusesASecondDefaultAndAVanishedFolder)
+{
+    list (presets);
+    browser->saveAsPanel.onSubmit ("default");
+    EXPECT_TRUE (presets.getChildFile ("default(2).K480Preset").existsAsFile());
+    EXPECT_FALSE (presets.getChildFile ("default.K480Preset").existsAsFile());
+
+    list (sub);
+    sub.deleteRecursively();
+    browser->saveAsPanel.setVisible (true);
+    browser->saveAsPanel.onSubmit ("Lead");
+    EXPECT_EQ (alerts, juce::StringArray ("Save Preset / Destination folder is invalid."));
+    EXPECT_FALSE (sub.exists());
+    EXPECT_TRUE (browser->saveAsPanel.isVisible());
+}
+
+TEST_F (PresetCommands, SaveAsksAndOverwritesOnlyTheNamedPreset)
+{
+    const auto a = writePreset ("Sub/A", 1.0f);
+    const auto b = writePreset ("Sub/B", 1.0f);
+    setRegen (7.0f);
+    open();
+    list (sub);
+
+    // No row: the info panel, then a row and its "✔" saves that row without a question.
+    browser->saveButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (browser->savePanel.message, "Pick a preset to save!");
+    EXPECT_EQ (browser->savePanel.mode, 1);
+    select (a);
+    browser->savePanel.onConfirm();
+    EXPECT_EQ (regenIn (a), "7.0");
+    EXPECT_FALSE (browser->savePanel.isVisible());
+
+    // A question names one preset; a different row at "✔" cancels it.
+    setRegen (8.0f);
+    list (sub);
+    select (a);
+    browser->saveButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->savePanel.message, "Overwrite the preset 'A'?");
+    EXPECT_EQ (browser->savePanel.mode, 0);
+    select (b);
+    browser->savePanel.onConfirm();
+    EXPECT_EQ (regenIn (a), "7.0");
+    EXPECT_EQ (regenIn (b), "1.0");
+    EXPECT_FALSE (browser->savePanel.isVisible());
+
+    // The save shortcut overwrites the selected row at once.
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (regenIn (b), "8.0");
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/B");
+    EXPECT_TRUE (alerts.isEmpty());
+}
+
+TEST_F (PresetCommands, AFailedOverwriteLeavesTheFileAsItWas)
+{
+    const auto file = writePreset ("Sub/A", 1.0f);
+    const auto original = bytesOf (file);
+    setRegen (9.0f);
+    list (sub);
+    select (file);
+    browser->saveButton.triggerClick();
+    pumpMessages();
+
+    {
+        FileSizeLimit full (1); // as on a full disk: no write gets past its first byte
+        browser->savePanel.onConfirm();
+    }
+
+    EXPECT_EQ (alerts, juce::StringArray ("Error whilst saving / Couldn't overwrite the selected preset!"));
+    EXPECT_EQ (bytesOf (file), original);
+    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (namesIn (sub), juce::StringArray ("A.K480Preset")) << "no temporary file is left behind";
+}
+
+TEST_F (PresetCommands, RenameRefusesTakenNamesAndKeepsFavourites)
+{
+    const auto a = writePreset ("Sub/A", 1.0f);
+    const auto b = writePreset ("Sub/B", 2.0f);
+    const auto bytesA = bytesOf (a), bytesB = bytesOf (b);
+
+    for (auto typed : { "B", "b" })
+    {
+        alerts.clear();
+        list (sub);
+        select (a);
+        browser->renameButton.triggerClick();
+        pumpMessages();
+        ASSERT_TRUE (browser->renamePanel.isVisible());
+        EXPECT_EQ (browser->renamePanel.editor.getText(), "A");
+
+        browser->renamePanel.onSubmit (typed);
+
+        EXPECT_EQ (alerts, juce::StringArray ("Rename Preset / A file with that name already exists.")) << typed;
+        EXPECT_EQ (bytesOf (a), bytesA);
+        EXPECT_EQ (bytesOf (b), bytesB);
+        EXPECT_FALSE (browser->renamePanel.isVisible());
+    }
+
+    // The current, starred preset renamed in case only: renamed, still starred, still current.
+    browser->loadPresetIntoProcessor (a);
+    browser->listModel.setFavorite (a);
+    list (sub);
+    select (a);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("a");
+
+    const auto renamed = sub.getChildFile ("a.K480Preset");
+    EXPECT_EQ (namesIn (sub), juce::StringArray ({ "B.K480Preset", "a.K480Preset" }));
+    EXPECT_EQ (bytesOf (renamed), bytesA);
+    EXPECT_EQ (browser->listModel.favourites, juce::StringArray (renamed.getFullPathName()));
+    EXPECT_EQ (browser->settingsFile->getValue ("favoritePresets"), renamed.getFullPathName());
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/a");
+    EXPECT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (renamed));
+}
+
+TEST_F (PresetCommands, RenameOfFoldersAndOfDefault)
+{
+    ASSERT_TRUE (sub.getChildFile ("Other").createDirectory());
+    const auto inner = sub.getChildFile ("Inner");
+    ASSERT_TRUE (inner.createDirectory());
+
+    for (auto typed : { "Other", "OTHER" })
+    {
+        alerts.clear();
+        list (inner);
+        browser->renameButton.triggerClick();
+        pumpMessages();
+        ASSERT_TRUE (browser->renamePanel.isVisible());
+        browser->renamePanel.onSubmit (typed);
+        EXPECT_EQ (alerts, juce::StringArray ("Rename Folder / A folder with that name already exists.")) << typed;
+        EXPECT_TRUE (inner.isDirectory());
+    }
+
+    list (inner);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("Renamed");
+    EXPECT_TRUE (sub.getChildFile ("Renamed").isDirectory());
+    EXPECT_EQ (browser->listModel.directory, sub.getChildFile ("Renamed"));
+
+    // The presets folder itself is never renamed; Default is refused with the info panel.
+    list (presets);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+
+    select (presets.getChildFile ("Default.K480Preset"));
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+    EXPECT_TRUE (browser->renameInfoPanel.isVisible());
+    EXPECT_EQ (browser->renameInfoPanel.message, "Cannot rename the Default Preset!");
+    EXPECT_EQ (browser->renameInfoPanel.mode, 1);
+}
+
+TEST_F (PresetCommands, DeleteActsOnlyOnTheTargetItAskedAbout)
+{
+    const auto a = writePreset ("Sub/A", 1.0f);
+    const auto inner = sub.getChildFile ("Inner");
+    writePreset ("Sub/Inner/X", 1.0f);
+
+    // A question about A, then the listed folder selected instead: "✔" does nothing.
+    list (sub);
+    select (a);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Delete preset 'A'?");
+    browser->listBox.deselectAllRows();
+    browser->deletePanel.onConfirm();
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_TRUE (sub.isDirectory());
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+
+    select (a);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    browser->deletePanel.onConfirm();
+    EXPECT_FALSE (a.exists());
+    EXPECT_EQ (browser->listModel.directory, sub);
+
+    list (inner);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Delete folder 'Inner'?");
+    EXPECT_TRUE (browser->deletePanel.cancelButton.isVisible());
+    browser->deletePanel.onConfirm();
+    EXPECT_FALSE (inner.exists());
+    EXPECT_EQ (browser->listModel.directory, sub);
+
+    // Default is refused; the presets folder itself is never offered.
+    const auto defaultFile = presets.getChildFile ("Default.K480Preset");
+    list (presets);
+    select (defaultFile);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Cannot delete the Default Preset!");
+    EXPECT_EQ (browser->deletePanel.mode, 1);
+    browser->deletePanel.onConfirm();
+    EXPECT_TRUE (defaultFile.existsAsFile());
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+
+    browser->listBox.deselectAllRows();
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+    EXPECT_TRUE (presets.isDirectory());
+}
+
+TEST_F (PresetCommands, NewFolderNumbersAndOpensTheRenamePanel)
+{
+    ASSERT_TRUE (sub.getChildFile ("new folder (2)").createDirectory());
+
+    for (auto expected : { "New Folder", "New Folder (3)", "New Folder (4)" })
+    {
+        list (sub);
+        browser->newFolderButton.triggerClick();
+        pumpMessages();
+
+        EXPECT_TRUE (sub.getChildFile (expected).isDirectory()) << expected;
+        EXPECT_EQ (browser->listModel.directory, sub.getChildFile (expected));
+        ASSERT_TRUE (browser->renamePanel.isVisible());
+        EXPECT_EQ (browser->renamePanel.editor.getText(), expected);
+        browser->renamePanel.onCancel();
+    }
+}
+
+TEST_F (PresetCommands, MakeLegalName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "  Lead  ", "Lead" },
+        { "a/b\\c:d", "abcd" },
+        { "Pad 1.5", "Pad 1.5" },
+        { "Trail. . .", "Trail" },
+        { ". .Hidden", "Hidden" },
+        { "...", "" },
+        { "\"#@,;:<>*^|?", "" },
+    };
+
+    for (const auto& [typed, legal] : cases)
+        EXPECT_EQ (MPresetManager::makeLegalName (typed), legal) << typed;
+}
