@@ -18,9 +18,11 @@ BUILD_DIR="$ASAN_BUILD_DIR"
 configure -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF
 build --target quillmoor_tests quillmoor_validation
 
-# It runs a few seconds of tests: optimising less saves more build time than it costs.
+# It runs a few seconds of tests: optimising less saves more build time than it costs. (A
+# Release build would get JUCE's -O3 on top of any flags given here.)
 BUILD_DIR="$TSAN_BUILD_DIR"
-configure -DQUILLMOOR_TSAN=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
+configure -DQUILLMOOR_TSAN=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 build --target quillmoor_tests
 
 # Any finding fails the run; UBSan reports are made fatal too.
