@@ -18,8 +18,6 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& p)
 
     logo = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_54, BinaryData::temp_binary_data_54Size);
 
-    webLink.setURL (juce::URL (siteAddress));
-    webLink.setButtonText (siteAddress);
     addAndMakeVisible (webLink);
 }
 

@@ -24,7 +24,9 @@ public:
     inline static const juce::String makerName { "Orvanta" };
     inline static const juce::String siteAddress { "https://orvanta.example" };
 
-    juce::HyperlinkButton webLink;
+    // Given its address at construction: JUCE 7.0.5's URL assignment copies an empty memory block
+    // through memcpy with a null pointer, which the sanitizers rightly reject.
+    juce::HyperlinkButton webLink { siteAddress, juce::URL (siteAddress) };
     juce::String version;
     juce::String buildDate;
     juce::String buildYear;
