@@ -45,13 +45,18 @@ protected:
         pumpMessages();
     }
 
-    void clickRow (int row)
+    void clickRow (int row, int clicks = 1)
     {
         // Right of the star box, on the name.
         const auto rowArea = browser->listBox.getRowPosition (row, true);
         const auto point = window.getLocalPoint (&browser->listBox, rowArea.getCentre()).toFloat();
-        send (*window.getPeer(), point, juce::ModifierKeys::leftButtonModifier);
-        send (*window.getPeer(), point, {});
+
+        for (int i = 0; i < clicks; ++i)
+        {
+            send (*window.getPeer(), point, juce::ModifierKeys::leftButtonModifier);
+            send (*window.getPeer(), point, {});
+        }
+
         pumpMessages();
     }
 
@@ -96,4 +101,9 @@ TEST_F (BrowserWindow, ClicksOpenTheBrowserAndLoadRows)
     click (browser->closeButton);
     EXPECT_FALSE (browser->closeButton.isVisible());
     EXPECT_FALSE (browser->listBox.isVisible());
+
+    click (browser->presetNameButton);
+    clickRow (browser->listModel.indexOfFile (presets.getChildFile ("Lead.K480Preset")), 2);
+    EXPECT_FLOAT_EQ (regen(), 4.0f);
+    EXPECT_FALSE (browser->closeButton.isVisible()) << "a double-click loads and closes";
 }

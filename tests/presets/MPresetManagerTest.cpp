@@ -253,3 +253,42 @@ TEST_F (BrowserFixture, RendersOpenWithEachPanel)
     browser->setPMVisibility (false);
     testsupport::renderToPng (*browser, "browser-closed", 2.0f);
 }
+
+TEST_F (BrowserFixture, ListKeysStepLoadAndClose)
+{
+    for (auto name : { "A", "B" })
+        writePreset (juce::String ("Sub/") + name, 1.0f);
+
+    browser->onItemSelected (presets.getChildFile ("Sub"));
+    browser->setPMVisibility (true);
+
+    const struct
+    {
+        int key;
+        const char* loaded; // nullptr: nothing loads
+    } keys[] = {
+        { juce::KeyPress::downKey, "Sub/A" },
+        { juce::KeyPress::upKey, "Sub/A" }, // the first row stays and loads again
+        { juce::KeyPress::downKey, "Sub/B" },
+        { juce::KeyPress::downKey, "Sub/B" }, // and so does the last
+    };
+
+    for (const auto& k : keys)
+    {
+        browser->presetJustLoaded = 0;
+        browser->listBox.keyPressed (juce::KeyPress (k.key));
+        EXPECT_EQ (browser->presetJustLoaded, 1);
+        EXPECT_EQ (extra (Globals::pPresetName).toString(), k.loaded);
+    }
+
+    browser->listBox.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FALSE (browser->closeButton.isVisible()) << "Return closes the browser";
+
+    // Favourites mode with no favourites: Up, Down and Right load nothing.
+    browser->onItemSelected (browser->favouritesFolder);
+    browser->presetJustLoaded = 0;
+    browser->listBox.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    browser->listBox.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    browser->tree.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_EQ (browser->presetJustLoaded, 0);
+}
