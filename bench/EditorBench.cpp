@@ -25,12 +25,13 @@ void drawOnce (juce::Component& editor)
     benchmark::DoNotOptimize (image.getPixelAt (0, 0));
 }
 
-// Heap after the editor opened and drew once, against the heap of the processor alone; then what
-// stays once the editor is closed and the image cache has let its images go.
+// Heap after the editor opened and drew once, against the heap of the processor alone; what a
+// second instance's editor adds while the first is open (decoded images are shared through the
+// image cache); and what stays once both are closed and the cache has let its images go.
 void BM_EditorMemory (benchmark::State& state)
 {
-    PluginProcessor processor;
-    double opened = 0.0, retained = 0.0;
+    PluginProcessor processor, secondProcessor;
+    double opened = 0.0, second = 0.0, retained = 0.0;
 
     for (auto _ : state)
     {
@@ -40,12 +41,17 @@ void BM_EditorMemory (benchmark::State& state)
             PluginEditor editor (processor);
             drawOnce (editor);
             opened = heapMiB() - before;
+
+            PluginEditor secondEditor (secondProcessor);
+            drawOnce (secondEditor);
+            second = heapMiB() - before - opened;
         }
         juce::ImageCache::releaseUnusedImages();
         retained = heapMiB() - before;
     }
 
     state.counters["openMiB"] = opened;
+    state.counters["secondMiB"] = second;
     state.counters["afterCloseMiB"] = retained;
 }
 
