@@ -1,5 +1,6 @@
 #include "PluginGUI.h"
 
+#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Resources.h"
 
@@ -70,7 +71,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
                [this] {
                    const auto left = (float) processor.outputPeakLevelL.getCurrentValue();
                    return PanelSupport::mainInputChannels (processor) >= 2 ? (left + (float) processor.outputPeakLevelR.getCurrentValue()) / 2.0f : left;
-               })
+               }),
+      presetManager (p)
 {
     resetButton.setName (PluginProcessor::pResetBtn);
     outSlider.setName (PluginProcessor::pK486_outputSldr);
@@ -186,6 +188,13 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     ioMeterModeButton.setToggleState (meterMode != 0, juce::dontSendNotification);
     ioMeter.mode = meterMode == 0 ? 1 : 0;
 
+    // After a preset became current, the reset control resets both modules. A click by code:
+    // the reset button's own auto-reset waits for the mouse-up that the editor supplies.
+    addAndMakeVisible (presetManager);
+    presetManager.onPresetApplied = [this] (int) {
+        resetButton.triggerClick();
+    };
+
     // Never placed, so no user reaches it; kept for its click behaviour.
     addSwitch (windowSizeButton, windowSizeLAF);
 
@@ -217,6 +226,7 @@ void PluginGUI::resized()
     const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
     const bool reverbFirst = moduleOrderButton.getToggleState();
 
+    presetManager.setBounds (frame.rect (200.2f, 4, 600.6f, 304.5f));
     delayPanel.setBounds (frame.rect (reverbFirst ? 411.0f : 1.0f, 0, 410, 609));
     reverbPanel.setBounds (frame.rect (reverbFirst ? 1.0f : 411.0f, 0, 410, 609));
     PanelSupport::placeSwitch (frame, bypassButton, bypassLAF, 2.5f, 4, 30, 19);
@@ -331,6 +341,40 @@ void PluginGUI::switchAB()
 
     abCopyButton.repaint();
     abCopyLAF.repaint();
+
+    showPresetOfState();
+}
+
+void PluginGUI::showPresetOfState()
+{
+    const auto presets = ProductPaths::presetsFolder();
+    const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    auto file = presets.getChildFile (name + Globals::PresetExtention);
+
+    // The name comes from a state, which may carry anything: a path that leads out of the presets
+    // folder is taken as a preset of that name in the presets folder itself.
+    if (! ProductPaths::liesInsidePresetsFolder (file))
+        file = presets.getChildFile (file.getFileName());
+
+    const auto folder = file.getParentDirectory();
+    presetManager.rebuildTree (folder);
+
+    auto& list = presetManager.listModel;
+    list.setDirectory (folder);
+    for (int row = 0; row < list.files.size(); ++row)
+    {
+        if (list.files[row].getFullPathName() == file.getFullPathName())
+        {
+            presetManager.listBox.selectRow (row);
+            break;
+        }
+    }
+
+    list.setDirectory (list.directory);
+    presetManager.listBox.updateContent();
+
+    presetManager.saveToState (file);
+    presetManager.repaint();
 }
 
 void PluginGUI::saveCurrentPluginWindowSize()

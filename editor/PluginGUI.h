@@ -13,6 +13,7 @@
 #include "editor/K482GUI.h"
 #include "editor/K485GUI.h"
 #include "editor/PanelSupport.h"
+#include "presets/MPresetManager.h"
 
 class PluginProcessor;
 
@@ -119,6 +120,7 @@ public:
     juce::ToggleButton ioMeterModeButton;
 
     IOMeter ioMeter;
+    MPresetManager presetManager;
     ToastMessage toast;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -162,6 +164,7 @@ private:
     void dimDelayControls();
     void followTrackChannels();
     void switchAB();
+    void showPresetOfState();
     void applyModuleOrder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)

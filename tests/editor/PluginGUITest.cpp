@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 
 #include "editor/PluginGUI.h"
+#include "presets/ProductPaths.h"
 #include "resources/Resources.h"
 
 using namespace paneltest;
@@ -24,6 +25,7 @@ TEST (MainPanel, LayoutAtReferenceAndDoubleSize)
         juce::Rectangle<int> at1x, at2x;
     };
     const Row rows[] = {
+        { "preset browser", &gui.presetManager, { 200, 4, 600, 304 }, { 400, 8, 1201, 609 } },
         { "delay panel", &gui.delayPanel, { 1, 0, 410, 609 }, { 2, 0, 820, 1218 } },
         { "reverb panel", &gui.reverbPanel, { 411, 0, 410, 609 }, { 822, 0, 820, 1218 } },
         { "bypass", &gui.bypassButton, { 2, 4, 30, 19 }, { 5, 8, 60, 38 } },
@@ -127,6 +129,39 @@ TEST (MainPanel, ABSwitchKeepsTwoStates)
     // A reopened panel shows the side in the processor.
     PluginGUI reopened (processor);
     EXPECT_TRUE (reopened.abButton.getToggleState());
+}
+
+TEST (MainPanel, ABSwitchShowsThePresetOfTheAppliedStateAndPressesReset)
+{
+    const auto folder = ProductPaths::presetsFolder().getChildFile ("AB Sub");
+    ASSERT_TRUE (folder.createDirectory());
+    PluginProcessor processor;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    for (auto name : { "Alpha", "Lead", "Zeta" })
+        ASSERT_TRUE (folder.getChildFile (juce::String (name) + Globals::PresetExtention).replaceWithData (blob.getData(), blob.getSize()));
+
+    PluginGUI gui (processor);
+    processor.setEXTRAState ("AB Sub/Lead", Globals::pPresetName, Globals::pEXTRATree);
+    const float resetBefore = plain (processor, PluginProcessor::pResetBtn);
+
+    // First switch, both slots empty: nothing applied, yet the browser follows and Reset is pressed.
+    gui.abButton.setToggleState (true, juce::sendNotificationSync);
+    runMessageLoop();
+    EXPECT_EQ (gui.presetManager.listModel.directory, folder);
+    EXPECT_EQ (gui.presetManager.listBox.getSelectedRow(), gui.presetManager.listModel.indexOfFile (folder.getChildFile ("Lead.K480Preset")));
+    EXPECT_EQ (gui.presetManager.presetJustLoaded, 1);
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "AB Sub/Lead");
+    EXPECT_NE (plain (processor, PluginProcessor::pResetBtn), resetBefore);
+
+    // A state whose name leads out of the presets folder is shown in the presets folder itself.
+    processor.setEXTRAState ("../../outside/Evil", Globals::pPresetName, Globals::pEXTRATree);
+    gui.abButton.setToggleState (false, juce::sendNotificationSync); // applies side A, named "AB Sub/Lead"
+    gui.abButton.setToggleState (true, juce::sendNotificationSync);  // applies side B, named "../../outside/Evil"
+    EXPECT_EQ (gui.presetManager.listModel.directory, ProductPaths::presetsFolder());
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Evil");
+
+    folder.deleteRecursively();
 }
 
 TEST (MainPanel, ABCopyFillsTheHiddenSide)
