@@ -278,6 +278,13 @@ struct StressCase
     bool oversampling;
 };
 
+// Test listings name the case instead of dumping its bytes.
+static void PrintTo (const StressCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, block " << c.block << ", " << (c.channels == 1 ? "mono" : "stereo")
+        << ", oversampling " << (c.oversampling ? "on" : "off");
+}
+
 class SignalChainStress : public SignalChain, public ::testing::WithParamInterface<StressCase>
 {
 };
