@@ -91,8 +91,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     const int maxHeight = juce::jmax (defaultHeight, (int) ((float) screens.getHeight() * 0.9f));
     setResizeLimits (defaultWidth, defaultHeight, maxWidth, maxHeight);
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) (referenceWidth / referenceHeight));
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio ((double) (referenceWidth / referenceHeight));
 
     const auto lamp = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_53, BinaryData::temp_binary_data_53Size);
     if (lamp.isValid())

@@ -18,9 +18,9 @@ protected:
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
         if (mm != nullptr && ! mm->currentThreadHasLockedMessageManager())
-            lock.emplace();
+            messageThreadLock.emplace();
     }
 
 private:
-    std::optional<juce::MessageManagerLock> lock;
+    std::optional<juce::MessageManagerLock> messageThreadLock;
 };
