@@ -5,17 +5,20 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${QUILLMOOR_BUILD_DIR:-$ROOT/build}"
 JOBS="${QUILLMOOR_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-PACKAGES=(g++ cmake ninja-build ccache pkg-config juce-modules-source
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          libglib2.0-dev clang-14 libclang-rt-14-dev)
+# What the plug-ins need; the tests and the fuzz targets add theirs, so installing the product
+# alone does not pull in test frameworks or a second compiler.
+PACKAGES=(g++ cmake ninja-build ccache pkg-config juce-modules-source libglib2.0-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Installs PACKAGES and the packages given as arguments, those not yet installed.
 install_missing_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${PACKAGES[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi

@@ -16,7 +16,7 @@ else
     limit=(-max_total_time="${1:-180}")
 fi
 
-install_missing_packages
+install_missing_packages "${FUZZ_PACKAGES[@]}"
 
 BUILD_DIR="$FUZZ_BUILD_DIR"
 configure -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

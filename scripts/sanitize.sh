@@ -12,7 +12,7 @@ TSAN_BUILD_DIR="${QUILLMOOR_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 # Tests that run several threads carry "Threads" in their suite's name.
 THREAD_TESTS="*Threads.*"
 
-install_missing_packages
+install_missing_packages "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 BUILD_DIR="$ASAN_BUILD_DIR"
 configure -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF

@@ -9,7 +9,7 @@ OUT="${1:-$BUILD_DIR/screenshots}"
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 
-install_missing_packages
+install_missing_packages "${TEST_PACKAGES[@]}"
 configure -DQUILLMOOR_TESTS=ON
 build --target quillmoor_screenshot
 with_temp_home xvfb-run -a -s "-screen 0 1920x1080x24" "$BUILD_DIR/tests/screenshot/quillmoor_screenshot" "$OUT"

@@ -3,7 +3,7 @@
 # under a virtual X display for the tests that open windows.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing_packages
+install_missing_packages "${TEST_PACKAGES[@]}"
 configure -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=ON
 build
 cd "$BUILD_DIR"
