@@ -5,11 +5,20 @@
 #include "ProductPaths.h"
 #include "processor/Globals.h"
 
+#include <cstring>
+
 namespace
 {
-// Descriptions and dropped paths are outside input: a path that is not absolute names nothing.
+// Descriptions and dropped paths are outside input: a path that is not absolute names nothing,
+// and neither does one that is not valid UTF-8 (a name in another encoding), on which the
+// framework's path handling would run past the end of the text or never return.
 juce::File fileFromPath (const juce::String& path)
 {
+    const auto* bytes = path.toRawUTF8();
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
+        return {};
+
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
