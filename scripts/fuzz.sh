@@ -34,14 +34,14 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 dictionary_of() {
     case "$1" in
-        state | default_preset | preset_file) echo "$ROOT/tests/fuzz/blob.dict" ;;
+        state | default_preset) echo "$ROOT/tests/fuzz/blob.dict" ;;
         *) echo "$ROOT/tests/fuzz/$1.dict" ;;
     esac
 }
 
 failed=()
-for exe in "$FUZZ_BUILD_DIR"/tests/fuzz/fuzz_*; do
-    target="${exe##*/fuzz_}"
+while read -r target; do
+    exe="$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$target"
     corpus="$FUZZ_BUILD_DIR/corpus/$target"
     artifacts="$work/artifacts/$target"
     log="$work/$target.log"
@@ -59,12 +59,14 @@ for exe in "$FUZZ_BUILD_DIR"/tests/fuzz/fuzz_*; do
         grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
     else
         failed+=("$target")
-        mkdir -p "$CRASHES/$target"
-        cp "$artifacts"/* "$CRASHES/$target/" 2>/dev/null || true
+        if compgen -G "$artifacts/*" >/dev/null; then
+            mkdir -p "$CRASHES/$target"
+            cp "$artifacts"/* "$CRASHES/$target/"
+        fi
         grep -a -E 'rule broken|ERROR|SUMMARY|runtime error' "$log" | head -20 || true
         echo "fuzz_$target found an input that breaks its reader: kept in tests/fuzz/crashes/$target (log: $log)"
     fi
-done
+done <"$FUZZ_BUILD_DIR/tests/fuzz/targets.txt"
 
 rm -rf "$work/tmp"
 

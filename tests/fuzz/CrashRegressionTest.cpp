@@ -46,3 +46,12 @@ TEST (CrashRegression, DefaultPresets)
     }
     EXPECT_FALSE (ProductPaths::presetsFolder().exists());
 }
+
+TEST (CrashRegression, DragDescriptions)
+{
+    {
+        fuzzing::DragDescriptionReader reader;
+        replay (reader, crashesOf ("drag_description"));
+    }
+    EXPECT_FALSE (ProductPaths::presetsFolder().exists());
+}

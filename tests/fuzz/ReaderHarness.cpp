@@ -1,6 +1,7 @@
 #include "ReaderHarness.h"
 
 #include "editor/DefaultPresetSize.h"
+#include "presets/MTreeView.h"
 #include "presets/ProductPaths.h"
 #include "processor/StateBlob.h"
 
@@ -218,6 +219,138 @@ std::string DefaultPresetReader::run (const uint8_t* data, size_t size)
 
     if (acceptable && ! holdsAcceptableState (onDisk.getData(), onDisk.getSize()))
         return "storing the window size left a Default preset that cannot be read";
+
+    return {};
+}
+
+//==============================================================================
+namespace
+{
+juce::StringArray entriesBelow (const juce::File& folder)
+{
+    juce::StringArray paths;
+
+    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+        paths.add (entry.getFullPathName() + ":" + juce::String (entry.getSize()));
+
+    paths.sort (false);
+    return paths;
+}
+
+bool mayBeDropped (const juce::File& file)
+{
+    return file.exists() && ! file.isDirectory() && file.getFileName().endsWithIgnoreCase (Globals::PresetExtention)
+        && ! file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+}
+} // namespace
+
+DragDescriptionReader::DragDescriptionReader()
+    : presetsFolder (ProductPaths::presetsFolder())
+{
+    presetsFolder.deleteRecursively();
+
+    for (const auto* name : { "Lead", "Default", "Sub/Pad", "Sub/Deeper/Keys", "FAV/Bass" })
+        presetsFolder.getChildFile (juce::String (name) + Globals::PresetExtention).create();
+
+    presetsFolder.getChildFile ("Notes.txt").create();
+    fixture = entriesBelow (presetsFolder);
+}
+
+DragDescriptionReader::~DragDescriptionReader()
+{
+    presetsFolder.deleteRecursively();
+}
+
+std::string DragDescriptionReader::run (const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return {};
+
+    // Texts as another program hands them over, not checked for valid UTF-8: made from bytes
+    // only, since the framework's string operations step past the end of a broken sequence.
+    juce::StringArray texts;
+    const std::string presetsPath = presetsFolder.getFullPathName().toStdString();
+    const std::string rest (reinterpret_cast<const char*> (data) + 1, size - 1);
+
+    for (size_t start = 0; start <= rest.size();)
+    {
+        const auto end = std::min (rest.find ('\n', start), rest.size());
+        auto piece = rest.substr (start, end - start);
+
+        if (! piece.empty() && piece[0] == '@')
+            piece = presetsPath + piece.substr (1);
+
+        texts.add (juce::String::fromUTF8 (piece.data(), (int) piece.size()));
+        start = end + 1;
+    }
+
+    const auto kind = texts[0];
+    juce::var description;
+
+    if (data[0] % 4 != 3)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("kind", kind);
+
+        if (data[0] % 4 == 0)
+        {
+            object->setProperty ("path", texts[1]);
+        }
+        else if (data[0] % 4 == 1)
+        {
+            juce::Array<juce::var> paths;
+
+            for (int i = 1; i < texts.size(); ++i)
+                paths.add (texts[i]);
+
+            object->setProperty ("paths", paths);
+        }
+        else
+        {
+            object->setProperty ("paths", texts[1]);
+        }
+
+        description = juce::var (object);
+    }
+
+    juce::File folder;
+    const bool dirDrag = MTreeViewItem::parseDirDrag (description, folder);
+
+    if (dirDrag != (description.isObject() && kind == "dir"))
+        return "a folder description was read wrongly";
+
+    juce::Array<juce::File> files;
+    const bool filesDrag = MTreeViewItem::parseFilesDrag (description, files);
+
+    if (filesDrag && (kind != "files" || files.isEmpty()))
+        return "a presets description was read wrongly";
+
+    if (filesDrag && data[0] % 4 == 2)
+        return "a presets description took a text for its list of paths";
+
+    for (const auto* target : { "", "Sub", "Sub/Deeper", "FAV", "Lead.K480Preset" })
+    {
+        MTreeViewItem item (presetsFolder.getChildFile (target), nullptr);
+        const juce::DragAndDropTarget::SourceDetails details (description, nullptr, {});
+
+        if (item.isInterestedInDragSource (details))
+        {
+            if (dirDrag && (! folder.isDirectory() || folder == item.folder || item.folder.isAChildOf (folder)))
+                return "a folder drag was taken onto " + item.folder.getFullPathName().toStdString();
+
+            for (const auto& file : files)
+                if (! filesDrag || ! mayBeDropped (file))
+                    return "a presets drag of " + file.getFullPathName().toStdString() + " was taken";
+        }
+
+        if (data[0] % 4 == 3 && item.isInterestedInFileDrag (texts))
+            for (const auto& path : texts)
+                if (! juce::File::isAbsolutePath (path) || ! mayBeDropped (juce::File (path)))
+                    return "a dropped path " + path.toStdString() + " was taken";
+    }
+
+    if (entriesBelow (presetsFolder) != fixture)
+        return "asking about a drag changed the presets folder";
 
     return {};
 }

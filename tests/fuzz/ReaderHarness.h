@@ -58,6 +58,25 @@ private:
     juce::MemoryBlock rejectedState;
 };
 
+/** The tree's drag descriptions and dropped paths built from the given bytes: the first byte
+    picks a folder description, a presets description (paths as a list or as one text) or paths
+    dropped from outside; the rest, split at line feeds, gives the kind and the paths, where a
+    leading "@" stands for the presets folder. The descriptions read as the kind they name and
+    nothing else, a drop is taken only when every source may be dropped on that folder, and
+    asking changes nothing on disk. */
+class DragDescriptionReader
+{
+public:
+    DragDescriptionReader();
+    ~DragDescriptionReader();
+
+    std::string run (const uint8_t* data, size_t size);
+
+private:
+    juce::File presetsFolder;
+    juce::StringArray fixture;
+};
+
 /** Lets the messages that timers and async updates posted be delivered, so that a long run
     does not pile them up. Message thread only. */
 void drainMessages();

@@ -1,6 +1,9 @@
 // Writes the seed corpora of the fuzz targets, each input made by the product's own code:
 // quillmoor_fuzz_seeds <folder> fills <folder>/<target>/ for every target.
 
+#include "presets/MListBox.h"
+#include "presets/MTreeView.h"
+#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "support/TempHome.h"
 
@@ -47,6 +50,49 @@ juce::Array<juce::MemoryBlock> stateSeeds()
     return seeds;
 }
 
+/** Drag inputs as the tree's harness reads them (a first byte for the form, then lines, "@" for
+    the presets folder): a folder row's description, the list's description of two rows, and
+    paths dropped from outside, one of them a Default. */
+juce::Array<juce::MemoryBlock> dragSeeds()
+{
+    const auto presets = ProductPaths::presetsFolder();
+    const auto sub = presets.getChildFile ("Sub");
+    presets.getChildFile ("Lead" + Globals::PresetExtention).create();
+    sub.getChildFile ("Pad" + Globals::PresetExtention).create();
+
+    auto line = [&] (const juce::String& text) {
+        return text.replace (presets.getFullPathName(), "@") + "\n";
+    };
+
+    auto seed = [] (char form, const juce::String& lines) {
+        juce::MemoryBlock bytes (&form, 1);
+        bytes.append (lines.toRawUTF8(), lines.getNumBytesAsUTF8());
+        return bytes;
+    };
+
+    juce::Array<juce::MemoryBlock> seeds;
+
+    MTreeViewItem folderRow (sub, nullptr);
+    const auto dir = folderRow.getDragSourceDescription();
+    seeds.add (seed (0, line (dir["kind"]) + line (dir["path"])));
+
+    MListBoxModel list;
+    list.setDirectory (presets);
+    list.setDirectory (sub);
+    juce::SparseSet<int> rows;
+    rows.addRange ({ 0, 2 });
+    list.files.add (presets.getChildFile ("Lead" + Globals::PresetExtention));
+    const auto files = list.getDragSourceDescription (rows);
+    juce::String lines = line (files["kind"]);
+
+    for (const auto& path : *files["paths"].getArray())
+        lines += line (path);
+
+    seeds.add (seed (1, lines));
+    seeds.add (seed (3, line (presets.getChildFile ("Lead" + Globals::PresetExtention).getFullPathName()) + line (presets.getChildFile ("Default" + Globals::PresetExtention).getFullPathName())));
+    return seeds;
+}
+
 bool writeSeeds (const juce::File& folder, const juce::Array<juce::MemoryBlock>& seeds)
 {
     if (! folder.createDirectory())
@@ -79,7 +125,8 @@ int main (int argc, char** argv)
     const auto states = stateSeeds();
 
     const bool ok = writeSeeds (out.getChildFile ("state"), states)
-        && writeSeeds (out.getChildFile ("default_preset"), states);
+        && writeSeeds (out.getChildFile ("default_preset"), states)
+        && writeSeeds (out.getChildFile ("drag_description"), dragSeeds());
 
     if (! ok)
         std::fprintf (stderr, "cannot write the seeds into %s\n", out.getFullPathName().toRawUTF8());
