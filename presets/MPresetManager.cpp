@@ -802,8 +802,10 @@ juce::String MPresetManager::makeLegalName (const juce::String& typed)
     auto name = juce::File::createLegalFileName (typed.trim())
                     .trimCharactersAtEnd (". ");
 
-    // A leading dot would hide the file from the list and the tree.
-    while (name.startsWithChar ('.') || (name.isNotEmpty() && juce::CharacterFunctions::isWhitespace (name[0])))
+    // A leading dot would hide the file from the list and the tree; a leading tilde makes the
+    // framework read the name as a home folder ("~" or "~user"), outside the presets folder.
+    while (name.startsWithChar ('.') || name.startsWithChar ('~')
+           || (name.isNotEmpty() && juce::CharacterFunctions::isWhitespace (name[0])))
         name = name.substring (1);
 
     return name;

@@ -391,6 +391,9 @@ TEST_F (PresetCommands, MakeLegalName)
         { ". .Hidden", "Hidden" },
         { "...", "" },
         { "\"#@,;:<>*^|?", "" },
+        { "~root", "root" },
+        { "~ ~.~", "" },
+        { "Backup~", "Backup~" },
     };
 
     for (const auto& [typed, legal] : cases)
