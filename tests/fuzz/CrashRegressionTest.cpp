@@ -55,3 +55,13 @@ TEST (CrashRegression, DragDescriptions)
     }
     EXPECT_FALSE (ProductPaths::presetsFolder().exists());
 }
+
+TEST (CrashRegression, LegalNames)
+{
+    for (const auto& input : crashesOf ("legal_name"))
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (input.loadFileAsData (bytes));
+        EXPECT_EQ (fuzzing::checkLegalName (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), "") << input.getFileName();
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace juce
 {
@@ -351,6 +352,38 @@ std::string DragDescriptionReader::run (const uint8_t* data, size_t size)
 
     if (entriesBelow (presetsFolder) != fixture)
         return "asking about a drag changed the presets folder";
+
+    return {};
+}
+
+//==============================================================================
+std::string checkLegalName (const uint8_t* data, size_t size)
+{
+    const auto* text = reinterpret_cast<const char*> (data);
+
+    if (size > (size_t) std::numeric_limits<int>::max() || std::memchr (text, 0, size) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return {};
+
+    const auto name = MPresetManager::makeLegalName (juce::String::fromUTF8 (text, (int) size));
+
+    if (name.isEmpty())
+        return {};
+
+    if (name.containsAnyOf ("\"#@,;:<>*^|?\\/"))
+        return "the legal name \"" + name.toStdString() + "\" keeps a reserved character";
+
+    if (name.startsWithChar ('.') || juce::CharacterFunctions::isWhitespace (name[0]) || name.endsWithChar ('.') || name.endsWithChar (' '))
+        return "the legal name \"" + name.toStdString() + "\" starts or ends with a dot or a blank";
+
+    if (name.length() > 128)
+        return "the legal name is " + std::to_string (name.length()) + " characters long";
+
+    const auto folder = ProductPaths::presetsFolder();
+    const auto child = folder.getChildFile (name);
+
+    if (child.getParentDirectory() != folder || child.getFileName() != name)
+        return "the legal name \"" + name.toStdString() + "\" names " + child.getFullPathName().toStdString();
 
     return {};
 }

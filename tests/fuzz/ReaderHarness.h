@@ -5,6 +5,7 @@
 // broke a reader through the same code. Each run answers an empty text when all held, or what
 // went wrong. The caller must have pointed HOME at a throw-away folder and started JUCE.
 
+#include "presets/MPresetManager.h"
 #include "processor/PluginProcessor.h"
 
 #include <cstddef>
@@ -76,6 +77,12 @@ private:
     juce::File presetsFolder;
     juce::StringArray fixture;
 };
+
+/** The name typed for a new or renamed preset or folder, when it is valid UTF-8 as typed text
+    always is: the legal name is empty, or a name without the characters that paths and the
+    framework reserve, with no leading dot or blank and no trailing dot or blank, at most 128
+    characters long, that names a child of the presets folder and nothing else. */
+std::string checkLegalName (const uint8_t* data, size_t size);
 
 /** Lets the messages that timers and async updates posted be delivered, so that a long run
     does not pile them up. Message thread only. */

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -93,6 +94,20 @@ juce::Array<juce::MemoryBlock> dragSeeds()
     return seeds;
 }
 
+/** Names as a user types them: plain, padded, with a dot part, hidden, with separators and
+    reserved characters, and past the length limit with an extension. */
+juce::Array<juce::MemoryBlock> nameSeeds()
+{
+    juce::Array<juce::MemoryBlock> seeds;
+
+    for (const auto* typed : { "Lead", "  Pad 1.5  ", "..hidden", "Sub/../Lead", "a:b*c?\"d\"<e>|f\\g", "Stra\xc3\x9f\x65 \xe2\x98\x85" })
+        seeds.add (juce::MemoryBlock (typed, std::strlen (typed)));
+
+    const auto longName = juce::String::repeatedString ("Long name ", 15) + ".K480Preset";
+    seeds.add (juce::MemoryBlock (longName.toRawUTF8(), longName.getNumBytesAsUTF8()));
+    return seeds;
+}
+
 bool writeSeeds (const juce::File& folder, const juce::Array<juce::MemoryBlock>& seeds)
 {
     if (! folder.createDirectory())
@@ -126,7 +141,8 @@ int main (int argc, char** argv)
 
     const bool ok = writeSeeds (out.getChildFile ("state"), states)
         && writeSeeds (out.getChildFile ("default_preset"), states)
-        && writeSeeds (out.getChildFile ("drag_description"), dragSeeds());
+        && writeSeeds (out.getChildFile ("drag_description"), dragSeeds())
+        && writeSeeds (out.getChildFile ("legal_name"), nameSeeds());
 
     if (! ok)
         std::fprintf (stderr, "cannot write the seeds into %s\n", out.getFullPathName().toRawUTF8());
