@@ -34,7 +34,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 dictionary_of() {
     case "$1" in
-        state | default_preset) echo "$ROOT/tests/fuzz/blob.dict" ;;
+        state | default_preset | preset_file) echo "$ROOT/tests/fuzz/blob.dict" ;;
         *) echo "$ROOT/tests/fuzz/$1.dict" ;;
     esac
 }

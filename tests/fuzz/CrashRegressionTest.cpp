@@ -56,6 +56,14 @@ TEST (CrashRegression, DragDescriptions)
     EXPECT_FALSE (ProductPaths::presetsFolder().exists());
 }
 
+TEST (CrashRegression, PresetFiles)
+{
+    auto inputs = crashesOf ("preset_file");
+    inputs.addArray (crashesOf ("state")); // a preset file holds a state blob
+    fuzzing::PresetFileReader reader;
+    replay (reader, inputs);
+}
+
 TEST (CrashRegression, LegalNames)
 {
     for (const auto& input : crashesOf ("legal_name"))

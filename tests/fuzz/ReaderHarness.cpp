@@ -357,6 +357,71 @@ std::string DragDescriptionReader::run (const uint8_t* data, size_t size)
 }
 
 //==============================================================================
+PresetFileReader::PresetFileReader()
+    : processor (std::make_unique<PluginProcessor>()),
+      alertSink (std::make_unique<Alerts::ScopedSink> ([this] (const juce::String&, const juce::String&) {
+          ++alerts;
+      })),
+      preset (ProductPaths::presetsFolder().getChildFile ("Sub/Fuzzed" + Globals::PresetExtention))
+{
+    browser = std::make_unique<MPresetManager> (*processor);
+    preset.getParentDirectory().createDirectory();
+    startState = stateOf (*processor);
+}
+
+PresetFileReader::~PresetFileReader()
+{
+    browser.reset();
+    processor.reset();
+    drainMessages();
+    preset.getParentDirectory().deleteRecursively();
+}
+
+std::string PresetFileReader::run (const uint8_t* data, size_t size)
+{
+    processor->setStateInformation (startState.getData(), (int) startState.getSize());
+    drainMessages();
+
+    preset.deleteFile();
+
+    if (! (size == 0 ? preset.create().wasOk() : preset.replaceWithData (data, size)))
+        return "cannot write " + preset.getFullPathName().toStdString();
+
+    const auto before = stateOf (*processor);
+    const auto currentBefore = browser->currentPresetFile;
+    const auto nameBefore = browser->presetNameButton.getButtonText();
+    const int alertsBefore = alerts;
+    const bool acceptable = holdsAcceptableState (data, size);
+
+    browser->loadPresetIntoProcessor (preset);
+    drainMessages();
+
+    juce::MemoryBlock onDisk;
+
+    if (! preset.loadFileAsData (onDisk) || ! same (onDisk, data, size))
+        return "loading a preset changed its file";
+
+    if (! acceptable)
+    {
+        if (const auto after = stateOf (*processor); ! same (after, before))
+            return differenceText ("a rejected preset changed the state", before, after);
+
+        if (browser->currentPresetFile != currentBefore || browser->presetNameButton.getButtonText() != nameBefore)
+            return "a rejected preset became the current one";
+
+        return alerts == alertsBefore + 1 ? std::string() : "a rejected preset was not reported once";
+    }
+
+    if (alerts != alertsBefore)
+        return "an accepted preset was reported";
+
+    if (browser->currentPresetFile != preset || processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString() != "Sub/Fuzzed")
+        return "an accepted preset did not become the current one";
+
+    return checkAcceptedState (*processor);
+}
+
+//==============================================================================
 std::string checkLegalName (const uint8_t* data, size_t size)
 {
     const auto* text = reinterpret_cast<const char*> (data);

@@ -5,6 +5,7 @@
 // broke a reader through the same code. Each run answers an empty text when all held, or what
 // went wrong. The caller must have pointed HOME at a throw-away folder and started JUCE.
 
+#include "presets/Alerts.h"
 #include "presets/MPresetManager.h"
 #include "processor/PluginProcessor.h"
 
@@ -76,6 +77,27 @@ public:
 private:
     juce::File presetsFolder;
     juce::StringArray fixture;
+};
+
+/** A preset file loaded from the browser, into one long-lived processor and browser reset to
+    their start before each input. The file is left byte-identical; a rejected file changes
+    neither the state nor the current preset and is reported once; an accepted one becomes the
+    current preset. Alerts are recorded, not shown. */
+class PresetFileReader
+{
+public:
+    PresetFileReader();
+    ~PresetFileReader();
+
+    std::string run (const uint8_t* data, size_t size);
+
+private:
+    std::unique_ptr<PluginProcessor> processor;
+    std::unique_ptr<MPresetManager> browser;
+    std::unique_ptr<Alerts::ScopedSink> alertSink;
+    int alerts = 0;
+    juce::File preset;
+    juce::MemoryBlock startState;
 };
 
 /** The name typed for a new or renamed preset or folder, when it is valid UTF-8 as typed text

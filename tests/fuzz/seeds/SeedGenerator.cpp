@@ -142,6 +142,7 @@ int main (int argc, char** argv)
     const bool ok = writeSeeds (out.getChildFile ("state"), states)
         && writeSeeds (out.getChildFile ("default_preset"), states)
         && writeSeeds (out.getChildFile ("drag_description"), dragSeeds())
+        && writeSeeds (out.getChildFile ("preset_file"), states)
         && writeSeeds (out.getChildFile ("legal_name"), nameSeeds());
 
     if (! ok)
