@@ -1,10 +1,58 @@
 #include "PresetSettingsFile.h"
 
 #include "ProductPaths.h"
+#include "processor/StateBlob.h"
 
-PresetSettingsFile::PresetSettingsFile() : juce::PropertiesFile (ProductPaths::settingsFileOptions()) {}
+#include <cstring>
 
-PresetSettingsFile::PresetSettingsFile (const juce::File& file) : juce::PropertiesFile (file, ProductPaths::settingsFileOptions()) {}
+namespace
+{
+constexpr juce::int64 largestSettingsBytes = 16 * 1024 * 1024;
+
+/** Whether the framework's properties reader may be handed the file. It reads a binary form,
+    whose compressed variant may unpack without bound, before XML, and its XML reader overruns
+    or hangs on some broken texts; the product writes only well-formed XML, so anything else
+    (too large, a binary form, UTF-16, or XML that the state reader's checks refuse) was
+    written by something else and is left alone. */
+bool mayBeRead (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return true; // nothing to read
+
+    juce::MemoryBlock bytes;
+
+    if (file.getSize() > largestSettingsBytes || ! file.loadFileAsData (bytes))
+        return false;
+
+    const auto* text = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    if (size >= 4 && (std::memcmp (text, "PROP", 4) == 0 || std::memcmp (text, "CROP", 4) == 0))
+        return false;
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text)))
+        return false;
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    return StateBlob::isReadableXml (text, (int) size);
+}
+
+/** The file itself when it may be read; otherwise no file, which reads as empty and is never
+    written, so the file stays as it is. */
+juce::File readableOrNone (const juce::File& file)
+{
+    return mayBeRead (file) ? file : juce::File();
+}
+} // namespace
+
+PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile()) {}
+
+PresetSettingsFile::PresetSettingsFile (const juce::File& file) : juce::PropertiesFile (readableOrNone (file), ProductPaths::settingsFileOptions()) {}
 
 PresetSettingsFile::~PresetSettingsFile()
 {
@@ -48,7 +96,11 @@ void PresetSettingsFile::flush()
     const auto own = getValue (favouritesKey);
     const auto current = parseFavourites (own);
 
-    // The file as the other browsers left it; a missing or unreadable one counts as empty.
+    // The file as the other browsers left it; a missing or unreadable one counts as empty, and
+    // one that cannot be read safely is not written over: the change stays pending.
+    if (! mayBeRead (getFile()))
+        return;
+
     auto options = ProductPaths::settingsFileOptions();
     options.doNotSave = true;
     options.millisecondsBeforeSaving = -1;

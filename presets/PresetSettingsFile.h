@@ -6,7 +6,8 @@
     Every open browser (each editor of each instance) holds one of these on the same file. So that
     two of them never undo each other's stars, each write first reads the file again and applies
     only what this browser changed since its last read or write; the rest stays as the other
-    browsers left it. Message thread only. */
+    browsers left it. A file that the product did not write and that the framework's reader
+    cannot be handed safely is neither read nor written over. Message thread only. */
 class PresetSettingsFile : public juce::PropertiesFile
 {
 public:

@@ -351,6 +351,14 @@ void makeValuesReadable (juce::ValueTree& state, const juce::StringArray& parame
     }
 }
 
+bool isReadableXml (const char* text, int length)
+{
+    // The framework's strings step over a character's bytes without looking at them: a broken
+    // sequence would carry its readers past the end of the text.
+    return juce::CharPointer_UTF8::isValidString (text, length)
+        && LimitWalk (juce::String::fromUTF8 (text, length).toRawUTF8()).withinLimits();
+}
+
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
@@ -364,17 +372,10 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     const auto* start = static_cast<const char*> (data) + 8;
     const auto length = juce::jmin (sizeInBytes - 8, storedLength);
 
-    // The framework's strings step over a character's bytes without looking at them: a broken
-    // sequence would carry its readers past the end of the text.
-    if (! juce::CharPointer_UTF8::isValidString (start, length))
+    if (! isReadableXml (start, length))
         return {};
 
-    const auto text = juce::String::fromUTF8 (start, length);
-
-    if (! LimitWalk (text.toRawUTF8()).withinLimits())
-        return {};
-
-    auto xml = juce::parseXML (text);
+    auto xml = juce::parseXML (juce::String::fromUTF8 (start, length));
 
     if (xml == nullptr || ! namesEachAttributeOnce (*xml))
         return {};

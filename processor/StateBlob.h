@@ -23,6 +23,11 @@ constexpr int maxAttributesPerElement = 256;
     and write only the last. */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
+/** Whether the framework's XML reader may be handed this text (read up to the given length or
+    a zero byte): valid UTF-8, within the limits above, with no document type declaration and
+    no processing instruction inside an element. Other product files in XML go through it too. */
+bool isReadableXml (const char* text, int length);
+
 /** Prepares the "value" of every child of a state read from a blob for the readers of numbers
     that parameters and EXTRA entries go through: a text that the framework's number readers
     cannot read without overflowing becomes the number it stands for, clamped, as a text they

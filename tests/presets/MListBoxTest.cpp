@@ -274,6 +274,53 @@ TEST_F (PresetListTest, ACorruptSettingsFileIsKeptUntilAStarChanges)
     EXPECT_EQ (storedFavourites(), a.getFullPathName());
 }
 
+TEST_F (PresetListTest, ASettingsFileThatCannotBeReadSafelyIsNeitherReadNorWrittenOver)
+{
+    const auto a = preset (presets, "A.K480Preset");
+    const auto favourite = "<PROPERTIES><VALUE name=\"favoritePresets\" val=\"" + a.getFullPathName() + "\"/>";
+
+    // The framework's binary form, which it reads before XML: compressed, it may unpack without bound.
+    juce::MemoryBlock binary;
+    {
+        juce::MemoryOutputStream out (binary, false);
+        out.write ("CROP", 4);
+        juce::GZIPCompressorOutputStream zipped (out);
+        zipped.writeInt (1);
+        zipped.writeString (PresetSettingsFile::favouritesKey);
+        zipped.writeString (a.getFullPathName());
+    }
+
+    const auto text = [] (const juce::String& s) {
+        return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8());
+    };
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "compressed binary form", binary },
+        { "broken UTF-8, which the reader overruns", text (favourite.replace ("\"/>", "\xc3\"/></PROPERTIES>")) },
+        { "nesting that overflows the reader's stack", text (favourite + juce::String::repeatedString ("<a>", 100000)) },
+        { "an instruction inside an element, where the reader hangs", text (favourite + "<?x?>text</PROPERTIES>") },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto file = ProductPaths::settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        {
+            PresetSettingsFile settings;
+            PresetList list (settings);
+            EXPECT_TRUE (list.model.favourites.isEmpty());
+            list.show (presets);
+            list.click (0, { 10.0f, 10.0f });
+            EXPECT_EQ (list.model.favourites, juce::StringArray (a.getFullPathName()));
+            runFor (300);
+        }
+
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (file.loadFileAsData (onDisk) && onDisk == bytes);
+    }
+}
+
 TEST_F (PresetListTest, StarBoxAndNameFollowTheRowHeight)
 {
     EXPECT_EQ (MListBoxModel::starBox (24), juce::Rectangle<int> (3, 3, 18, 18));
