@@ -64,6 +64,12 @@ TEST (CrashRegression, PresetFiles)
     replay (reader, inputs);
 }
 
+TEST (CrashRegression, SettingsFiles)
+{
+    fuzzing::SettingsFileReader reader;
+    replay (reader, crashesOf ("settings_file"));
+}
+
 TEST (CrashRegression, LegalNames)
 {
     for (const auto& input : crashesOf ("legal_name"))

@@ -422,6 +422,107 @@ std::string PresetFileReader::run (const uint8_t* data, size_t size)
 }
 
 //==============================================================================
+SettingsFileReader::SettingsFileReader()
+    : presetsFolder (ProductPaths::presetsFolder()),
+      settingsFile (ProductPaths::settingsFile()),
+      lead (presetsFolder.getChildFile ("Lead" + Globals::PresetExtention))
+{
+    presetsFolder.deleteRecursively();
+    lead.create();
+    presetsFolder.getChildFile ("Sub/Pad" + Globals::PresetExtention).create();
+    settingsFile.getParentDirectory().createDirectory();
+}
+
+SettingsFileReader::~SettingsFileReader()
+{
+    settingsFile.deleteFile();
+    presetsFolder.deleteRecursively();
+}
+
+std::string SettingsFileReader::run (const uint8_t* data, size_t size)
+{
+    juce::MemoryBlock input;
+    {
+        juce::MemoryOutputStream out (input, false);
+        const auto presetsPath = presetsFolder.getFullPathName();
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (i + 1 < size && data[i] == '@' && data[i + 1] == '@')
+            {
+                out << presetsPath;
+                ++i;
+            }
+            else
+            {
+                out.writeByte ((char) data[i]);
+            }
+        }
+    }
+
+    settingsFile.deleteFile();
+
+    if (! (input.isEmpty() ? settingsFile.create().wasOk() : settingsFile.replaceWithData (input.getData(), input.getSize())))
+        return "cannot write " + settingsFile.getFullPathName().toStdString();
+
+    auto unchangedOnDisk = [this, &input] {
+        juce::MemoryBlock onDisk;
+        return settingsFile.existsAsFile() && settingsFile.loadFileAsData (onDisk) && same (onDisk, input);
+    };
+
+    juce::StringArray read;
+    {
+        PresetSettingsFile settings;
+        MListBoxModel model;
+        model.loadFavoritesFromSettings (&settings);
+        read = model.favourites;
+
+        for (int i = 0; i < read.size(); ++i)
+        {
+            if (read[i].trim().isEmpty() || read[i].containsAnyOf ("\r\n"))
+                return "the favourite \"" + read[i].toStdString() + "\" is blank or holds a line break";
+
+            for (int j = 0; j < i; ++j)
+                if (read[i].equalsIgnoreCase (read[j]))
+                    return "the favourite \"" + read[i].toStdString() + "\" was read twice";
+        }
+
+        model.setFavoritesMode (true);
+
+        for (const auto& file : model.files)
+            if (! file.existsAsFile() || ! file.getFileName().endsWithIgnoreCase (Globals::PresetExtention))
+                return "the favourites view lists " + file.getFullPathName().toStdString();
+    }
+    drainMessages();
+
+    if (! unchangedOnDisk())
+        return "opening the settings file without a change changed it";
+
+    {
+        PresetSettingsFile settings;
+        MListBoxModel model;
+        model.loadFavoritesFromSettings (&settings);
+        model.setFavorite (lead);
+    }
+    drainMessages();
+
+    if (unchangedOnDisk())
+        return {};
+
+    PresetSettingsFile settings;
+    const auto stored = settings.readFavourites();
+
+    if (! stored.contains (lead.getFullPathName(), true))
+        return "an added star was not stored";
+
+    for (const auto& path : read)
+        if (! stored.contains (path))
+            return "adding a star lost the favourite \"" + path.toStdString() + "\"";
+
+    return {};
+}
+
+//==============================================================================
 std::string checkLegalName (const uint8_t* data, size_t size)
 {
     const auto* text = reinterpret_cast<const char*> (data);

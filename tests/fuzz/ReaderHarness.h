@@ -100,6 +100,23 @@ private:
     juce::MemoryBlock startState;
 };
 
+/** The favourites settings file as a browser opens it, where "@@" in the bytes stands for the
+    presets folder (which holds Lead and Sub/Pad). The favourites read are blank-free lines,
+    each once ignoring case, and the favourites view lists existing presets only; opening and
+    closing without a change leaves the file byte-identical; a star added afterwards is either
+    stored with every favourite read, or leaves the file byte-identical. */
+class SettingsFileReader
+{
+public:
+    SettingsFileReader();
+    ~SettingsFileReader();
+
+    std::string run (const uint8_t* data, size_t size);
+
+private:
+    juce::File presetsFolder, settingsFile, lead;
+};
+
 /** The name typed for a new or renamed preset or folder, when it is valid UTF-8 as typed text
     always is: the legal name is empty, or a name without the characters that paths and the
     framework reserve, with no leading dot or blank and no trailing dot or blank, at most 128

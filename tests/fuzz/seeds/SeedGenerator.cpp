@@ -108,6 +108,39 @@ juce::Array<juce::MemoryBlock> nameSeeds()
     return seeds;
 }
 
+/** Favourites settings files as the framework writes them with the browser's options, "@@" for
+    the presets folder: two presets, one of them missing; line ends of either kind with blank
+    lines and a repeat in other letter case; no favourites; and another key beside them. */
+juce::Array<juce::MemoryBlock> settingsSeeds()
+{
+    const auto presetsPath = ProductPaths::presetsFolder().getFullPathName();
+    const auto lead = presetsPath + "/Lead" + Globals::PresetExtention;
+    const auto pad = presetsPath + "/Sub/Pad" + Globals::PresetExtention;
+    const auto gone = presetsPath + "/Gone" + Globals::PresetExtention;
+    juce::Array<juce::MemoryBlock> seeds;
+
+    for (const auto& value : { lead + "\n" + gone, pad + "\r\n\r\n  \n" + lead + "\r" + pad.toUpperCase(), juce::String() })
+    {
+        for (const bool otherKey : { false, true })
+        {
+            const auto file = ProductPaths::settingsFile();
+            file.deleteFile();
+            {
+                juce::PropertiesFile settings (ProductPaths::settingsFileOptions());
+                settings.setValue (PresetSettingsFile::favouritesKey, value);
+
+                if (otherKey)
+                    settings.setValue ("anotherKey", pad);
+            }
+
+            const auto text = file.loadFileAsString().replace (presetsPath, "@@");
+            seeds.add (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        }
+    }
+
+    return seeds;
+}
+
 bool writeSeeds (const juce::File& folder, const juce::Array<juce::MemoryBlock>& seeds)
 {
     if (! folder.createDirectory())
@@ -143,7 +176,8 @@ int main (int argc, char** argv)
         && writeSeeds (out.getChildFile ("default_preset"), states)
         && writeSeeds (out.getChildFile ("drag_description"), dragSeeds())
         && writeSeeds (out.getChildFile ("preset_file"), states)
-        && writeSeeds (out.getChildFile ("legal_name"), nameSeeds());
+        && writeSeeds (out.getChildFile ("legal_name"), nameSeeds())
+        && writeSeeds (out.getChildFile ("settings_file"), settingsSeeds());
 
     if (! ok)
         std::fprintf (stderr, "cannot write the seeds into %s\n", out.getFullPathName().toRawUTF8());
