@@ -250,6 +250,33 @@ TEST_F (BrowserFixture, RendersOpenWithEachPanel)
             panel->setVisible (false);
     }
 
+    // The info panels: Rename on Default, and Save with no row.
+    browser->listBox.selectRow (browser->listModel.indexOfFile (presets.getChildFile ("Default.K480Preset")));
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (browser->renameInfoPanel.isVisible());
+    testsupport::renderToPng (*browser, "browser-rename-default", 2.0f);
+    browser->renameInfoPanel.setVisible (false);
+
+    browser->listBox.deselectAllRows();
+    browser->saveButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->savePanel.cancelButton.isVisible());
+    testsupport::renderToPng (*browser, "browser-save-no-row", 2.0f);
+
+    browser->onItemSelected (browser->favouritesFolder);
+    pumpMessages();
+    EXPECT_EQ (browser->listModel.getNumRows(), 1);
+    testsupport::renderToPng (*browser, "browser-favourites", 2.0f);
+
+    // Reopened on a preset two folders down: the tree opens the way to it.
+    browser->loadPresetIntoProcessor (presets.getChildFile ("Sub/Deep/Bass.K480Preset"));
+    browser->setPMVisibility (false);
+    browser->presetNameButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->listModel.directory, presets.getChildFile ("Sub/Deep"));
+    testsupport::renderToPng (*browser, "browser-sub-folder", 2.0f);
+
     browser->setPMVisibility (false);
     testsupport::renderToPng (*browser, "browser-closed", 2.0f);
 }
