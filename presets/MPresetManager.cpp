@@ -22,6 +22,19 @@ bool liesInsidePresets (const juce::File& file, bool rootCounts)
     return ProductPaths::liesInsidePresetsFolder (file);
 }
 
+/** Whether what is made in this folder lands in the presets folder: the folder, its own link
+    resolved too, is the presets folder or lies inside it. */
+bool holdsPresets (const juce::File& folder)
+{
+    const auto resolved = ProductPaths::canonicalPath (folder);
+    const auto root = ProductPaths::canonicalPath (ProductPaths::presetsFolder());
+
+    if (resolved.isEmpty() || root.isEmpty())
+        return false;
+
+    return resolved == root || ProductPaths::liesInsidePresetsFolder (juce::File (resolved));
+}
+
 bool done (PresetFiles::Result result)
 {
     return result == PresetFiles::Result::done;
@@ -920,7 +933,7 @@ void MPresetManager::saveAsSubmitted (const juce::String& typed)
 {
     const auto folder = listModel.directory;
 
-    if (! folder.isDirectory() || ! liesInsidePresets (folder, true))
+    if (! folder.isDirectory() || ! holdsPresets (folder))
     {
         alert ("Save Preset", "Destination folder is invalid.");
         return;
@@ -1190,7 +1203,7 @@ void MPresetManager::newFolderClicked()
 {
     const auto parent = listModel.directory;
 
-    if (liesInsidePresets (parent, true))
+    if (holdsPresets (parent))
     {
         if (! parent.exists())
         {

@@ -381,6 +381,46 @@ TEST_F (PresetCommands, NewFolderNumbersAndOpensTheRenamePanel)
     }
 }
 
+TEST_F (PresetCommands, NothingOutsideThePresetsFolderIsTouched)
+{
+    // A favourite kept from elsewhere, and a folder inside that is a link to a folder outside.
+    const auto elsewhere = ProductPaths::sharedDocumentsFolder().getChildFile ("Elsewhere");
+    const auto outsidePreset = elsewhere.getChildFile ("X.K480Preset");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (outsidePreset.replaceWithText ("kept"));
+    const auto linked = sub.getChildFile ("Linked");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (linked, false));
+
+    browser->listModel.setFavorite (outsidePreset);
+    list (browser->favouritesFolder);
+    select (outsidePreset);
+    browser->deleteButton.setEnabled (true); // as a row click in the favourites does
+
+    for (auto* button : { &browser->deleteButton, &browser->renameButton, &browser->saveButton })
+    {
+        button->triggerClick();
+        pumpMessages();
+    }
+
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+    browser->savePanel.onConfirm();
+    browser->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0));
+
+    // Listing the linked folder: new folders and saved presets never land outside.
+    list (linked);
+    browser->newFolderButton.triggerClick();
+    pumpMessages();
+    browser->saveAsPanel.setVisible (true);
+    browser->saveAsPanel.onSubmit ("Lead");
+
+    EXPECT_EQ (alerts, juce::StringArray ("Save Preset / Destination folder is invalid."));
+    EXPECT_EQ (namesIn (elsewhere), juce::StringArray ("X.K480Preset"));
+    EXPECT_EQ (outsidePreset.loadFileAsString(), "kept");
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Default");
+    elsewhere.deleteRecursively();
+}
+
 TEST_F (PresetCommands, MakeLegalName)
 {
     const std::pair<const char*, const char*> cases[] = {
