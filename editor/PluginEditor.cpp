@@ -65,6 +65,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         processorRef.presetUtils.apvts = &processorRef.apvts;
         processorRef.presetUtils.undoManager = &processorRef.undoManager;
         processorRef.presetUtils.loadDefaultPreset (processorRef);
+        pluginGUI.presetManager.updatePresetNameBox();
     }
 
     if (auto font = juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_64, (size_t) BinaryData::temp_binary_data_64Size))
@@ -200,6 +201,19 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
         if (! onLink)
             versionWindow.showState = 0;
     }
+
+    // The browser's bounds are in the main panel's coordinates, which are the editor's.
+    auto& browser = pluginGUI.presetManager;
+    if (browser.closeButton.isVisible())
+    {
+        const auto position = e.getEventRelativeTo (this).position.roundToInt();
+        const auto area = browser.getBounds();
+        const bool inside = position.x > area.getX() && position.x < area.getRight() && position.y > area.getY()
+            && position.y < area.getBottom();
+
+        if (! inside)
+            browser.setPMVisibility (false);
+    }
 }
 
 void PluginEditor::timerCallback (int timerID)
@@ -208,6 +222,33 @@ void PluginEditor::timerCallback (int timerID)
         return;
 
     applyShowState();
+
+    if (timerID == followUpTimerId && pluginGUI.presetManager.presetJustLoaded != 0)
+        followPresetLoad();
+}
+
+void PluginEditor::followPresetLoad()
+{
+    auto& browser = pluginGUI.presetManager;
+    browser.presetJustLoaded = 0;
+
+    // The window keeps its size whatever the preset stored.
+    saveWindowSize();
+
+    const auto meterMode = (int) processorRef.getEXTRAState (Globals::pIOMeterMode, Globals::pEXTRATree);
+    pluginGUI.ioMeterModeButton.setToggleState (meterMode != 0, juce::dontSendNotification);
+
+    // A second reset after the browser's own; the look-and-feel switches the button off again
+    // after a mouse-up, which a click by code does not send.
+    pluginGUI.resetButton.triggerClick();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent mouseUp { juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::getCurrentModifiers(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &pluginGUI.resetButton, &pluginGUI.resetButton, now, {}, now, 1, false };
+    pluginGUI.resetLAF.mouseUp (mouseUp);
+
+    const bool clockUnit = processorRef.getEXTRAState (Globals::pClockRateUnitBtn, Globals::pEXTRATree);
+    pluginGUI.delayPanel.clockUnitButton.setToggleState (clockUnit, juce::dontSendNotification);
+
+    browser.clearRedDot();
 }
 
 void PluginEditor::applyShowState()

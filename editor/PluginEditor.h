@@ -78,6 +78,7 @@ private:
     void setDefaultSize();
     void saveWindowSize();
     void applyShowState();
+    void followPresetLoad();
 
     juce::Image lampOff;
     juce::Image lampOn;

@@ -54,6 +54,7 @@ using EditorWindow = EditorFiles;
 using EditorMenu = EditorFiles;
 using SetDefaultSize = EditorFiles;
 using AboutWindow = EditorFiles;
+using EditorBrowser = EditorFiles;
 } // namespace
 
 TEST_F (EditorWindow, OpensAtTheStoredSizeWithinTheLimitsAndStoresItOnClose)
@@ -590,4 +591,65 @@ TEST_F (AboutWindow, OpensOverABlurredSnapshotAndClosesOnAnyClickButTheLink)
     editor.timerCallback (0);
     EXPECT_FALSE (about.isVisible());
     EXPECT_TRUE (editor.menuButton.isVisible());
+}
+
+//==============================================================================
+TEST_F (EditorBrowser, ClicksOutsideTheOpenBrowserCloseIt)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    auto& browser = editor.pluginGUI.presetManager;
+    const auto area = browser.getBounds();
+
+    // Strictly inside keeps it open; its edge column and anything outside close it.
+    const std::pair<juce::Point<float>, bool> clicks[] = {
+        { area.getCentre().toFloat(), true },
+        { { (float) area.getX() + 1.0f, (float) area.getY() + 1.0f }, true },
+        { { (float) area.getX(), (float) area.getCentreY() }, false },
+        { { (float) area.getRight(), (float) area.getCentreY() }, false },
+        { { (float) area.getCentreX(), (float) area.getBottom() + 10.0f }, false },
+    };
+
+    for (const auto& [position, staysOpen] : clicks)
+    {
+        browser.setPMVisibility (true);
+        ASSERT_TRUE (browser.closeButton.isVisible());
+        editor.mouseDown (clickOn (editor, position));
+        EXPECT_EQ (browser.closeButton.isVisible(), staysOpen) << position.toString();
+    }
+}
+
+TEST_F (EditorBrowser, PresetLoadIsFollowedOnTheNextFastTick)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    auto& gui = editor.pluginGUI;
+    editor.createComponentSnapshot (editor.getLocalBounds()); // binds the look-and-feels
+
+    // What a preset brought: another window size, meter mode and clock unit switched on.
+    processor.setEXTRAState (1600, Globals::pWindowWidth, Globals::pEXTRATree);
+    processor.setEXTRAState (1, Globals::pIOMeterMode, Globals::pEXTRATree);
+    processor.setEXTRAState (true, Globals::pClockRateUnitBtn, Globals::pEXTRATree);
+    processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+    gui.ioMeterModeButton.setToggleState (false, juce::dontSendNotification);
+    gui.delayPanel.clockUnitButton.setToggleState (false, juce::dontSendNotification);
+    gui.presetManager.presetJustLoaded = 1;
+
+    editor.timerCallback (0);
+    EXPECT_EQ (gui.presetManager.presetJustLoaded, 1);
+
+    editor.timerCallback (4);
+    EXPECT_EQ (gui.presetManager.presetJustLoaded, 0);
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), editor.getWidth());
+    EXPECT_TRUE (gui.ioMeterModeButton.getToggleState());
+    EXPECT_TRUE (gui.delayPanel.clockUnitButton.getToggleState());
+    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree), 0);
+
+    // The reset click is posted, and its look-and-feel switches it off again.
+    EXPECT_FALSE (gui.resetButton.getToggleState());
+    EXPECT_TRUE (gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (gui.resetButton.getToggleState());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_FALSE (gui.resetButton.getToggleState());
 }
