@@ -4,6 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PluginEditor.h"
+#include "presets/PresetFiles.h"
+#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "support/TempHome.h"
 
@@ -55,6 +57,43 @@ void setParameter (PluginProcessor& processor, const juce::String& id, float pla
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     parameter->endChangeGesture();
 }
+// A few presets and folders for the browser to show, in both module orders.
+bool writeFixturePresets (PluginProcessor& processor)
+{
+    const std::pair<const char*, bool> fixtures[] = {
+        { "Ambient/Frozen Lake", true },
+        { "Ambient/Slow Bloom", true },
+        { "Ambient/Wide Shimmer", false },
+        { "Drums/Room Slap", false },
+        { "Drums/Tight Plate", true },
+        { "Vocals/Lead Double", false },
+        { "Vocals/Warm Echo", false },
+        { "Dark Tape", false },
+        { "Long Plate", true },
+    };
+
+    const auto presets = ProductPaths::presetsFolder();
+
+    for (const auto& [path, reverbFirst] : fixtures)
+    {
+        const auto file = presets.getChildFile (juce::String (path) + Globals::PresetExtention);
+        const auto folder = file.getParentDirectory();
+        setParameter (processor, PluginProcessor::pModuleOrderBtn, reverbFirst ? 1.0f : 0.0f);
+
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+
+        if ((! folder.isDirectory() && PresetFiles::createFolder (folder) != PresetFiles::Result::done)
+            || PresetFiles::writeNewPreset (file, blob) != PresetFiles::Result::done)
+        {
+            std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+            return false;
+        }
+    }
+
+    setParameter (processor, PluginProcessor::pModuleOrderBtn, 0.0f);
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -90,6 +129,10 @@ int main (int argc, char** argv)
     {
         PluginProcessor processor;
         processor.prepareToPlay (48000.0, 512);
+
+        if (! writeFixturePresets (processor))
+            return 1;
+
         PluginEditor editor (processor);
         editor.setTopLeftPosition (20, 20);
         editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
@@ -103,6 +146,12 @@ int main (int argc, char** argv)
         ok = shoot (editor, folder, "editor-order-on") && ok;
         setParameter (processor, PluginProcessor::pModuleOrderBtn, 0.0f);
         settle (300);
+
+        auto& browser = editor.pluginGUI.presetManager;
+        browser.loadPresetIntoProcessor (ProductPaths::presetsFolder().getChildFile ("Vocals/Warm Echo" + Globals::PresetExtention));
+        browser.presetNameButton.triggerClick(); // opens the browser at the current preset, as a user does
+        settle (800);
+        ok = shoot (editor, folder, "editor-browser") && ok;
 
         editor.removeFromDesktop();
     }
