@@ -141,7 +141,9 @@ std::vector<Caption> reverbCaptions()
         at ("Sat", 411.5f, 682),
         inValueBox ("Diffusion 2", { 617, 672, 116, 143 }),
         inValueBox ("HPF", { 33, 934, 114, 260 }),
-        inValueBox ("Bandwidth", { 114, 963, 151, 185 }),
+        // Short as on the delay panel: the HPF fader's lower end reaches into this knob's rectangle,
+        // so a longer word would run under its thumb.
+        inValueBox ("BW", { 114, 963, 151, 185 }),
         inValueBox ("LPF", { 230, 934, 114, 260 }),
         inValueBox ("Input", { 469, 934, 114, 260 }),
         inValueBox ("Mix", { 550, 963, 151, 185 }),
