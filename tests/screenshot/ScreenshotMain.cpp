@@ -133,6 +133,10 @@ int main (int argc, char** argv)
         if (! writeFixturePresets (processor))
             return 1;
 
+        // The virtual display starts with the pointer at its centre, over a knob whose value box
+        // would show on hover: park it in the far corner, outside the window.
+        juce::Desktop::setMousePosition ({ 1919, 1079 });
+
         PluginEditor editor (processor);
         editor.setTopLeftPosition (20, 20);
         editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
