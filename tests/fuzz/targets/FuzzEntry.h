@@ -35,3 +35,23 @@ inline void require (const std::string& problem)
     std::abort();
 }
 } // namespace fuzzing
+
+/** Defines libFuzzer's entry points for a reader class of the harness: one reader for the whole
+    process, built after JUCE has started, and the messages its run posted delivered after each
+    input. */
+#define QUILLMOOR_FUZZ_READER(Reader)                                        \
+    static Reader* fuzzReader = nullptr;                                     \
+                                                                             \
+    extern "C" int LLVMFuzzerInitialize (int*, char***)                      \
+    {                                                                        \
+        fuzzing::startUp();                                                  \
+        fuzzReader = new Reader();                                           \
+        return 0;                                                            \
+    }                                                                        \
+                                                                             \
+    extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size) \
+    {                                                                        \
+        fuzzing::require (fuzzReader->run (data, size));                     \
+        fuzzing::drainMessages();                                            \
+        return 0;                                                            \
+    }
