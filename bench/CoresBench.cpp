@@ -10,6 +10,10 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
+// Blocks run before measuring, so that the glides that follow preparation (the plate's lines
+// and cutoffs, the delay time) have settled: about 3 s.
+constexpr int settleBlocks = 300;
+
 std::vector<double> noiseBlock()
 {
     juce::Random random (3);
@@ -37,6 +41,10 @@ static void BM_BBDelaySample (benchmark::State& state)
     core.setLfoIncrement (0.08 * 2048.0 / rate);
 
     const auto input = noiseBlock();
+
+    for (int b = 0; b < settleBlocks; ++b)
+        for (const double x : input)
+            benchmark::DoNotOptimize (core.tick (x));
 
     for (auto _ : state)
     {
@@ -69,6 +77,10 @@ static void BM_LexiconStereoFrame (benchmark::State& state)
     plate.decay = 0.41 / 10.0 * 0.995 + 0.05;
 
     const auto input = noiseBlock();
+
+    for (int b = 0; b < settleBlocks; ++b)
+        for (const double x : input)
+            benchmark::DoNotOptimize (plate.tick (x, -x));
 
     for (auto _ : state)
     {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -19,6 +20,7 @@
 namespace
 {
 constexpr double benchRate = 48000.0;
+constexpr double settleSeconds = 3.0;
 
 using testsupport::setPlain;
 
@@ -50,8 +52,11 @@ void runBlocks (benchmark::State& state, PluginProcessor& processor, int blockSi
     fillNoise (input, random);
     juce::MidiBuffer midi;
 
-    // Settle smoothers and first-time work before measuring.
-    for (int i = 0; i < 100; ++i)
+    // Settle before measuring: first-time work, and the glides of the plate's lines and cutoffs,
+    // which take a second or more at small blocks. The figures are those of steady processing.
+    const auto settleBlocks = std::max (100, static_cast<int> (std::ceil (settleSeconds * rate / blockSize)));
+
+    for (int i = 0; i < settleBlocks; ++i)
     {
         buffer.makeCopyOf (input, true);
         processor.processBlock (buffer, midi);
