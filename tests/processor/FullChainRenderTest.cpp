@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,11 +36,15 @@ struct Case
     const char* name;
     std::vector<Setting> settings;
     uint64_t audio, state;
+
+    // Settings changed while playing, before block changeAt; blocks of the host's size.
+    std::vector<Setting> later = {};
+    int changeAt = 0, blocks = 400, blockSize = 128;
 };
 
-uint64_t render (PluginProcessor& processor)
+uint64_t render (PluginProcessor& processor, const Case& c)
 {
-    constexpr int blockSize = 128, blocks = 400;
+    const int blockSize = c.blockSize;
 
     // Reproducible noise in the cores.
     processor.delayModule->bbdL.noise = stk::Noise (processor.dspContext, 11);
@@ -51,14 +56,20 @@ uint64_t render (PluginProcessor& processor)
     juce::MidiBuffer midi;
     uint64_t hash = fingerprint (nullptr, 0);
 
-    for (int b = 0; b < blocks; ++b)
+    for (int b = 0; b < c.blocks; ++b)
     {
+        if (b == c.changeAt)
+            for (const auto& later : c.later)
+                testsupport::setPlain (processor, *later.id, later.value);
+
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
             {
                 const int n = b * blockSize + i;
                 const auto tone = 0.4 * std::sin (0.031 * n * (ch + 1));
-                block.setSample (ch, i, (float) (n < 9000 ? tone + 0.2 * (random.nextDouble() - 0.5) : 0.0));
+                const int sinceChange = n - c.changeAt * blockSize;
+                const bool sounding = n < 9000 || (c.changeAt > 0 && sinceChange >= 0 && sinceChange < 9000);
+                block.setSample (ch, i, (float) (sounding ? tone + 0.2 * (random.nextDouble() - 0.5) : 0.0));
             }
 
         processor.processBlock (block, midi);
@@ -83,6 +94,16 @@ TEST (FullChainRender, OutputAndStateAreBitIdenticalToTheReference)
           { { &P::pParalelBtn, 1 }, { &P::pModuleOrderBtn, 1 }, { &P::pMixTypeSldr, 3 }, { &P::pK482_PPTypeSldr, 2 }, { &P::pK482_offsetLSldr, 7 }, { &P::pK482_lpfSldr, 4000 }, { &P::pK482_hpfSldr, 200 }, { &P::pK482_bwSldr, 3 }, { &P::pK485_plateSizeSldr, 2 }, { &P::pK485_preDelaySldr, 40 }, { &P::pK485_dampingSldr, 2500 }, { &P::pK485_bwSldr, 4 }, { &P::pDuckingPosBox, 3 }, { &P::pDuckingModeSldr, 2 }, { &P::pMainOutSldr, -3 }, { &P::pPhaseBtn, 1 }, { &P::pK482_BBDTypeSldr, 1 }, { &P::pK485_mixSldr, 60 } },
           0x1cb000fe934bf485ull,
           0x97d859ecfcb5b3b0ull },
+        // Long enough for the plate's and the delay's glides to arrive, then moved again; host
+        // blocks of an odd length.
+        { "settings moved while playing",
+          {},
+          0xb4e0944544c27207ull,
+          0x46f370a2f5274160ull,
+          { { &P::pK482_clockRateSldr, 900 }, { &P::pK482_satSldr, 2 }, { &P::pK482_BBDNoiseBtn, 0 }, { &P::pK482_lpfSldr, 6000 }, { &P::pK482_hpfSldr, 120 }, { &P::pK482_offsetRSldr, 5 }, { &P::pK485_plateSizeSldr, 0 }, { &P::pK485_decaySlider, 3 }, { &P::pK485_hpfSldr, 300 }, { &P::pK485_lpfSldr, 3000 }, { &P::pK485_decayDiffOneSldr, 40 }, { &P::pK485_satSldr, 5 }, { &P::pK486_inputSatSldr, 1 } },
+          1000,
+          1500,
+          100 },
     };
 
     for (const auto& c : cases)
@@ -93,12 +114,12 @@ TEST (FullChainRender, OutputAndStateAreBitIdenticalToTheReference)
         for (const auto& s : c.settings)
             testsupport::setPlain (processor, *s.id, s.value);
 
-        processor.prepareToPlay (48000.0, 128);
+        processor.prepareToPlay (48000.0, std::max (c.blockSize, 128));
 
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
         const auto state = fingerprint (blob.getData(), blob.getSize());
-        const auto audio = render (processor);
+        const auto audio = render (processor, c);
 
         EXPECT_EQ (audio, c.audio) << std::hex << "audio 0x" << audio;
         EXPECT_EQ (state, c.state) << std::hex << "state 0x" << state;
