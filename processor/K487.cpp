@@ -26,6 +26,13 @@ void K_487::reset()
     curve = &K_487::satClipCascade;
 }
 
+bool K_487::leavesFiniteSamplesAlone() const noexcept
+{
+    const auto* entry = render.load (std::memory_order_relaxed);
+    return entry == &cleanEntry
+        || (entry == &saturatingEntry && amount.load (std::memory_order_relaxed) == 0.0f && curve == &K_487::satClipCascade);
+}
+
 void K_487::cleanRender (double&, int) {}
 
 void K_487::satRender (double& sample, int channel)

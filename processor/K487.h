@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cmath>
 
 // Per-sample soft saturation: each sample is blended with a three-stage cubic soft clip of
 // itself, in the proportion set by the amount.
@@ -40,6 +41,19 @@ public:
     {
         const auto channels = (int) block.getNumChannels();
 
+        if (leavesFiniteSamplesAlone())
+        {
+            // Only a sample that is not finite can come out changed, so only it is rendered.
+            for (int c = 0; c < channels; ++c)
+            {
+                auto* samples = block.getChannelPointer ((size_t) c);
+                for (size_t i = 0; i < block.getNumSamples(); ++i)
+                    if (! std::isfinite (samples[i]))
+                        renderSample (samples[i], c);
+            }
+            return;
+        }
+
         for (size_t i = 0; i < block.getNumSamples(); ++i)
             for (int c = 0; c < channels; ++c)
                 renderSample (block.getChannelPointer ((size_t) c)[i], c);
@@ -60,6 +74,9 @@ public:
         juce::dsp::AudioBlock<double> whole (buffer);
         renderBlock (whole);
     }
+
+    // Clean, or saturating at amount 0, where the blend gives back every finite sample unchanged.
+    bool leavesFiniteSamplesAlone() const noexcept;
 
     std::atomic<float> amount { 0.5f };
 
