@@ -99,6 +99,32 @@ void Filter::processInternal (const double* input, double* output, int numSample
             output[i] = bypassed ? x : out;
         }
     }
+    else if (n == 2 && settled (t, { 0, 1, 2, 4, 5 }))
+    {
+        // A glide that has arrived stays on its target: the same steps with fixed coefficients,
+        // the state in locals, since output might alias it.
+        const auto b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[3], a2 = t[4];
+        auto s0 = s[0], s1 = s[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = input[i];
+            const auto out = b0 * x + s0;
+            s0 = s1 + b1 * x - a1 * out;
+            s1 = b2 * x - a2 * out;
+            output[i] = bypassed ? x : out;
+        }
+
+        s[0] = s0;
+        s[1] = s1;
+
+        // As the steps would leave them: a zero of the other sign becomes the target's.
+        sm[0].current = b0;
+        sm[1].current = b1;
+        sm[2].current = b2;
+        sm[4].current = a1;
+        sm[5].current = a2;
+    }
     else if (n == 2)
     {
         for (int i = 0; i < numSamples; ++i)
@@ -144,6 +170,17 @@ void Filter::processInternal (const double* input, double* output, int numSample
     }
 
     flushState();
+}
+
+bool Filter::settled (const double* wanted, std::initializer_list<int> smoothers) const noexcept
+{
+    int next = 0;
+
+    for (const auto index : smoothers)
+        if (coefficientSmoothers[(size_t) index].current != wanted[next++])
+            return false;
+
+    return true;
 }
 
 void Filter::flushState() noexcept

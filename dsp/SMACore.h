@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 
 namespace smacore
 {
@@ -88,6 +89,9 @@ public:
 
 private:
     void resetOrder (int newOrder) noexcept;
+
+    // Whether each of the smoothers has arrived at its target, in the order given.
+    bool settled (const double* wanted, std::initializer_list<int> smoothers) const noexcept;
 
     double targets[Coefficients::capacity] {};
     int numTargets = 0;
