@@ -24,7 +24,8 @@ std::vector<double> noiseBlock()
 }
 } // namespace
 
-// One channel of the bucket-brigade core at typical settings; counted per sample.
+// One channel of the bucket-brigade core at typical settings, in blocks as the module runs it;
+// counted per sample.
 static void BM_BBDelaySample (benchmark::State& state)
 {
     stk::Stk ctx;
@@ -42,16 +43,19 @@ static void BM_BBDelaySample (benchmark::State& state)
 
     const auto input = noiseBlock();
 
+    auto block = input;
+
     for (int b = 0; b < settleBlocks; ++b)
-        for (const double x : input)
-            benchmark::DoNotOptimize (core.tick (x));
+    {
+        block = input;
+        core.process (block.data(), blockSize);
+    }
 
     for (auto _ : state)
     {
-        double sum = 0.0;
-        for (const double x : input)
-            sum += core.tick (x);
-        benchmark::DoNotOptimize (sum);
+        block = input;
+        core.process (block.data(), blockSize);
+        benchmark::DoNotOptimize (block.data());
     }
 
     state.counters["per_sample"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace IBlock
 {
@@ -184,19 +185,185 @@ void BBDelay::loadFilterSet (int type)
     postFilter.setCoefficients (set.postB, set.postA, false);
 }
 
-double BBDelay::tick (double input) noexcept
+namespace
 {
-    if (filterSetPending.load (std::memory_order_relaxed) && filterSetPending.exchange (false, std::memory_order_acq_rel))
-        loadFilterSet (bbdType.load());
+// A filter of the core, ticked through its object.
+struct FilterObject
+{
+    Iir& filter;
 
-    // A NaN or infinity from outside would stay in the feedback loop for good.
-    if (! std::isfinite (input))
-        input = 0.0;
+    double tick (double x) noexcept { return filter.tick (x); }
+    void store() const noexcept {}
+};
 
+// A filter of fixed order with its coefficients and state copied into locals for a block.
+template <size_t numB, size_t numA>
+struct FilterCopy
+{
+    static bool fits (const Iir& f) noexcept
+    {
+        return f.b.size() == numB && f.a.size() == numA && f.inputs.size >= numB && f.outputs.size >= numA;
+    }
+
+    explicit FilterCopy (Iir& f) noexcept : filter (f), gain (f.gain)
+    {
+        std::copy_n (f.b.data(), numB, b);
+        std::copy_n (f.a.data(), numA, a);
+        std::copy_n (f.inputs.data, numB, in);
+        std::copy_n (f.outputs.data, numA, out);
+    }
+
+    double tick (double x) noexcept { return Iir::step (b, numB, a, numA, in, out, gain, x); }
+
+    void store() const noexcept
+    {
+        std::copy_n (in, numB, filter.inputs.data);
+        std::copy_n (out, numA, filter.outputs.data);
+        filter.lastFrame[0] = out[0];
+    }
+
+    Iir& filter;
+    const double gain;
+    double b[numB], a[numA], in[numB], out[numA];
+};
+
+// A delay line of the core, through its object.
+struct LineObject
+{
+    DelayL& line;
+
+    void setDelay (double samples) noexcept { line.setDelay (samples); }
+    double tick (double x) noexcept { return line.tick (x); }
+    void store() const noexcept {}
+};
+
+// A delay line without glide, its state copied into locals for a block: setDelay places the read
+// position at once, as the line's own does.
+struct LineCopy
+{
+    static bool fits (const DelayL& l) noexcept { return ! l.smoothingOn && ! l.isForgetting() && l.doNextOut; }
+
+    explicit LineCopy (DelayL& l) noexcept
+        : line (l), ring (l.inputs.data), size (l.inputs.size), gain (l.gain), inPoint (l.inPoint), outPoint (l.outPoint), delay (l.delay), alpha (l.alpha), omAlpha (l.omAlpha), output (l.nextOutput)
+    {
+    }
+
+    void setDelay (double samples) noexcept
+    {
+        if (DelayL::readPosition (samples, inPoint, size, outPoint, alpha, omAlpha))
+        {
+            delay = samples;
+            target = samples;
+            return;
+        }
+
+        // Out of range (which the core's clamped delays never are): the line's own warning path.
+        store();
+        line.setDelay (samples);
+        reload();
+    }
+
+    double tick (double x) noexcept
+    {
+        ring[inPoint] = x * gain;
+        inPoint = inPoint + 1 == size ? 0 : inPoint + 1;
+        const size_t after = outPoint + 1 == size ? 0 : outPoint + 1;
+        output = ring[outPoint] * omAlpha + ring[after] * alpha;
+        outPoint = after;
+        return output;
+    }
+
+    void reload() noexcept
+    {
+        target = line.targetDelay;
+        inPoint = line.inPoint;
+        outPoint = line.outPoint;
+        delay = line.delay;
+        alpha = line.alpha;
+        omAlpha = line.omAlpha;
+    }
+
+    void store() const noexcept
+    {
+        line.inPoint = inPoint;
+        line.outPoint = outPoint;
+        line.delay = delay;
+        line.alpha = alpha;
+        line.omAlpha = omAlpha;
+        line.nextOutput = output;
+        line.lastFrame[0] = output;
+        line.targetDelay = target;
+    }
+
+    DelayL& line;
+    double* const ring;
+    const size_t size;
+    const double gain;
+    size_t inPoint, outPoint;
+    double delay, alpha, omAlpha, output;
+    double target = line.targetDelay;
+};
+
+// The core's filters and lines through their objects: the same steps as one tick.
+struct ObjectParts
+{
+    FilterObject compressorFollower, expanderFollower, antiAlias, reconstruction, post;
+    LineObject main, feedback;
+    bool feedbackPlacedEachSample;
+};
+
+// The filters and lines in locals, for a block of steady ticks.
+struct CopiedParts
+{
+    FilterCopy<2, 2> compressorFollower, expanderFollower;
+    FilterCopy<8, 8> antiAlias;
+    FilterCopy<6, 6> reconstruction;
+    FilterCopy<3, 3> post;
+    LineCopy main, feedback;
+    bool feedbackPlacedEachSample;
+
+    static bool fit (const BBDelay& c) noexcept
+    {
+        return FilterCopy<2, 2>::fits (c.compressorFollower) && FilterCopy<2, 2>::fits (c.expanderFollower)
+            && FilterCopy<8, 8>::fits (c.antiAliasFilter) && FilterCopy<6, 6>::fits (c.reconstructionFilter)
+            && FilterCopy<3, 3>::fits (c.postFilter) && LineCopy::fits (c.mainLine) && LineCopy::fits (c.feedbackLine);
+    }
+};
+
+// One smoother for a block toward a fixed target. A glide that has arrived stays on its target, so
+// its steps are skipped.
+struct Glide
+{
+    Glide (MSmoother& s, double blockTarget) noexcept
+        : smoother (s), target (blockTarget), current (s.current), arrived (s.current == blockTarget)
+    {
+    }
+
+    double step() noexcept
+    {
+        if (arrived)
+            return target;
+
+        current = MSmoother::advance (current, target, smoother.coefficient, smoother.epsilon);
+        return current;
+    }
+
+    void store() const noexcept { smoother.current = arrived ? target : current; }
+
+    MSmoother& smoother;
+    const double target;
+    double current;
+    const bool arrived;
+};
+
+constexpr int lfoChunk = 64;
+} // namespace
+
+template <typename Parts>
+void BBDelay::run (Parts& parts, double* samples, int n) noexcept
+{
     const auto minDelay = static_cast<double> (minDelaySeconds);
     const auto maxDelay = static_cast<double> (maxDelaySeconds);
-
-    delaySeconds = std::clamp (delaySmoother.step (delayTime.load()), minDelay, maxDelay);
 
     const float levelDb = noiseLevelDb.load();
 
@@ -207,62 +374,156 @@ double BBDelay::tick (double input) noexcept
     }
 
     const float g = noiseGain;
-
-    inputScaled = inputScale * input;
-
-    // Compressor in front of the delay; the divisor never falls below 0.01.
-    const double env = compressorFollower.tick (std::abs (compressorPrevious));
-    const double divisor = env < 1.0e-4 ? 0.0101 : 0.01 + env;
-    const double compressed = (0.5 * inputScaled + feedback) / divisor;
-    compressorPrevious = compressed;
-
-    stageValue = antiAliasFilter.tick (compressed);
-
-    const double l = lfo.tick();
-
-    delayGlide.process (delaySeconds);
-
-    prevOut = std::clamp (prevOut, -0.99, 0.99);
-
-    // Noise that follows the signal: scaled by the raw input and the last output.
-    const double r = noise.tick();
-    const auto n = static_cast<float> (r * g * input * prevOut);
-    const double filteredNoise = noiseFilter.processSample (0, static_cast<double> (n));
-    const float noiseOut = noiseOn.load() != 0.0 ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
-
-    const double w = clipSmoother.step (static_cast<double> (clipAmount.load()));
-    const float k = IBlock::bbdClip (static_cast<float> (stageValue), static_cast<float> (w));
-
-    const auto t = static_cast<float> (amountSmoother.step (amount.load()));
-    const auto s = static_cast<float> (stageValue);
-    stageValue = (1.0f - t) * s + (noiseOut + k) * t;
-
-    const auto glided = static_cast<float> (std::clamp (delayGlide.state, minDelay, maxDelay) * sampleRate);
-    const double p = depthSmoother.step (modDepth.load());
-    const auto swept = static_cast<float> (p * l * static_cast<double> (glided) * static_cast<double> (0.7f)
-                                           + static_cast<double> (glided));
-    const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
-    mainLine.setDelay (delaySamples);
-    feedbackLine.setDelay (delaySamples);
-
-    delayedValue = mainLine.tick (stageValue);
-
-    reconstructed = postFilter.tick (reconstructionFilter.tick (delayedValue));
-
-    reconstructed = reconstructed * expanderFollower.tick (std::abs (reconstructed));
-
-    dcBlocked = dcBlocker.process (reconstructed);
-
-    // The feedback is taken before the DC blocker.
-    feedback = regenSmoother.step (regen.load()) * 2.5 * reconstructed;
-
-    if (pingPongFeedback.load())
-        feedback = feedbackLine.tick (feedback);
-
+    const bool noiseIsOn = noiseOn.load() != 0.0;
+    const bool pingPong = pingPongFeedback.load();
     const double m = mix.load();
-    const double out = ((1.0 - m) * inputScaled + m * dcBlocked) / 0.30000001192092896;
-    prevOut = out;
-    return out;
+
+    Glide time (delaySmoother, delayTime.load());
+    Glide clip (clipSmoother, static_cast<double> (clipAmount.load()));
+    Glide texture (amountSmoother, amount.load());
+    Glide depth (depthSmoother, modDepth.load());
+    Glide regeneration (regenSmoother, regen.load());
+
+    const double glideCoefficient = delayGlide.coefficient;
+    double glideState = delayGlide.state;
+    const float blockerCoefficient = dcBlocker.coefficient;
+    float blockerState = dcBlocker.state;
+
+    double seconds = delaySeconds, scaled = inputScaled, blocked = dcBlocked, previousCompressed = compressorPrevious;
+    double stage = stageValue, delayed = delayedValue, rebuilt = reconstructed, fed = feedback, previousOut = prevOut;
+    double lastDelay = std::numeric_limits<double>::quiet_NaN(); // a NaN placement is ignored
+
+    double sweep[lfoChunk];
+
+    for (int start = 0; start < n; start += lfoChunk)
+    {
+        const int length = std::min (lfoChunk, n - start);
+        lfo.tick (sweep, length);
+
+        for (int j = 0; j < length; ++j)
+        {
+            double input = samples[start + j];
+
+            // A NaN or infinity from outside would stay in the feedback loop for good.
+            if (! std::isfinite (input))
+                input = 0.0;
+
+            seconds = std::clamp (time.step(), minDelay, maxDelay);
+            scaled = inputScale * input;
+
+            // Compressor in front of the delay; the divisor never falls below 0.01.
+            const double env = parts.compressorFollower.tick (std::abs (previousCompressed));
+            const double divisor = env < 1.0e-4 ? 0.0101 : 0.01 + env;
+            const double compressed = (0.5 * scaled + fed) / divisor;
+            previousCompressed = compressed;
+
+            stage = parts.antiAlias.tick (compressed);
+
+            const double l = sweep[j];
+
+            glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
+
+            previousOut = std::clamp (previousOut, -0.99, 0.99);
+
+            // Noise that follows the signal: scaled by the raw input and the last output.
+            const double r = noise.tick();
+            const auto nz = static_cast<float> (r * g * input * previousOut);
+            const double filteredNoise = noiseFilter.processSample (0, static_cast<double> (nz));
+            const float noiseOut = noiseIsOn ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
+
+            const double w = clip.step();
+            const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (w));
+
+            const auto t = static_cast<float> (texture.step());
+            const auto s = static_cast<float> (stage);
+            stage = (1.0f - t) * s + (noiseOut + k) * t;
+
+            const auto glided = static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate);
+            const double p = depth.step();
+            const auto swept = static_cast<float> (p * l * static_cast<double> (glided) * static_cast<double> (0.7f)
+                                                   + static_cast<double> (glided));
+            const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
+            lastDelay = std::isnan (delaySamples) ? lastDelay : delaySamples;
+            parts.main.setDelay (delaySamples);
+
+            if (parts.feedbackPlacedEachSample || pingPong)
+                parts.feedback.setDelay (delaySamples);
+
+            delayed = parts.main.tick (stage);
+
+            rebuilt = parts.post.tick (parts.reconstruction.tick (delayed));
+            rebuilt = rebuilt * parts.expanderFollower.tick (std::abs (rebuilt));
+
+            const auto xs = static_cast<float> (rebuilt);
+            blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
+            blocked = static_cast<double> (xs - blockerState);
+
+            // The feedback is taken before the DC blocker.
+            fed = regeneration.step() * 2.5 * rebuilt;
+
+            if (pingPong)
+                fed = parts.feedback.tick (fed);
+
+            const double out = ((1.0 - m) * scaled + m * blocked) / 0.30000001192092896;
+            previousOut = out;
+            samples[start + j] = out;
+        }
+    }
+
+    // The feedback line is placed every sample, ticked or not: only the last placement shows.
+    if (! parts.feedbackPlacedEachSample && ! pingPong)
+        parts.feedback.setDelay (lastDelay);
+
+    for (auto* glide : { &time, &clip, &texture, &depth, &regeneration })
+        glide->store();
+
+    delayGlide.state = glideState;
+    dcBlocker.state = blockerState;
+
+    delaySeconds = seconds;
+    inputScaled = scaled;
+    dcBlocked = blocked;
+    compressorPrevious = previousCompressed;
+    stageValue = stage;
+    delayedValue = delayed;
+    reconstructed = rebuilt;
+    feedback = fed;
+    prevOut = previousOut;
+
+    parts.compressorFollower.store();
+    parts.expanderFollower.store();
+    parts.antiAlias.store();
+    parts.reconstruction.store();
+    parts.post.store();
+    parts.main.store();
+    parts.feedback.store();
+}
+
+void BBDelay::process (double* samples, int n) noexcept
+{
+    if (filterSetPending.load (std::memory_order_relaxed) && filterSetPending.exchange (false, std::memory_order_acq_rel))
+        loadFilterSet (bbdType.load());
+
+    if (n <= 0)
+        return;
+
+    if (CopiedParts::fit (*this))
+    {
+        CopiedParts parts { FilterCopy<2, 2> (compressorFollower), FilterCopy<2, 2> (expanderFollower),
+                            FilterCopy<8, 8> (antiAliasFilter), FilterCopy<6, 6> (reconstructionFilter),
+                            FilterCopy<3, 3> (postFilter), LineCopy (mainLine), LineCopy (feedbackLine), false };
+        run (parts, samples, n);
+        return;
+    }
+
+    ObjectParts parts { { compressorFollower }, { expanderFollower }, { antiAliasFilter }, { reconstructionFilter }, { postFilter }, { mainLine }, { feedbackLine }, true };
+    run (parts, samples, n);
+}
+
+double BBDelay::tick (double input) noexcept
+{
+    process (&input, 1);
+    return input;
 }
 
 } // namespace stk

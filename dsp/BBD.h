@@ -46,6 +46,10 @@ public:
 
     double tick (double input) noexcept;
 
+    // tick for every sample of a block, in place. Settings written from other threads while the
+    // block runs apply from the next block.
+    void process (double* samples, int n) noexcept;
+
     // The increment of the modulation oscillator in table samples per sample: the rate of lfo.
     void setLfoIncrement (double increment) noexcept { lfo.rate = increment; }
     double getLfoIncrement() const noexcept { return lfo.rate; }
@@ -93,6 +97,13 @@ public:
     MSmoother clipSmoother;
 
 private:
+    struct BlockSettings;
+
+    // The block's samples, with the filters and lines as Parts gives them: the objects themselves,
+    // or their coefficients and state held in locals.
+    template <typename Parts>
+    void run (Parts& parts, double* samples, int n) noexcept;
+
     void loadFilterSet (int type);
     void prepareNoiseFilter (juce::dsp::ProcessSpec spec);
 

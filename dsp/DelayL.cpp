@@ -24,6 +24,32 @@ DelayL::DelayL (Stk& ctx, double initialDelay, unsigned long maxDelay) : Filter 
     doNextOut = true;
 }
 
+void DelayL::calculateOutOfRangeDelay (double samples) noexcept
+{
+    const auto ringSize = toDouble (inputs.size);
+    double readPosition;
+
+    if (samples + 1.0 > ringSize)
+    {
+        context->handleError ("DelayL::setDelay: argument too big ... setting to maximum!", StkError::Warning);
+        readPosition = toDouble (inPoint + 1);
+        delay = ringSize - 1.0;
+    }
+    else // below zero, or NaN
+    {
+        context->handleError ("DelayL::setDelay: argument less than zero ... setting to zero!", StkError::Warning);
+        readPosition = toDouble (inPoint);
+        delay = 0.0;
+    }
+
+    if (readPosition >= ringSize)
+        readPosition -= ringSize;
+
+    outPoint = toIndex (readPosition);
+    alpha = readPosition - toDouble (outPoint);
+    omAlpha = 1.0 - alpha;
+}
+
 void DelayL::setMaximumDelay (unsigned long samples)
 {
     if (samples == std::numeric_limits<unsigned long>::max())

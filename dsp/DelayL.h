@@ -4,6 +4,7 @@
 #include "dsp/Stk.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace stk
 {
@@ -43,6 +44,9 @@ public:
     // thread that ticks the line, where clearing a long ring at once would stall it.
     void forget() noexcept;
 
+    // Whether samples written before the last forget() are still in the ring (and read as 0).
+    bool isForgetting() const noexcept { return freshSamples < inputs.size; }
+
     double tick (double input) noexcept
     {
         if (smoothingOn)
@@ -54,29 +58,37 @@ public:
     StkFrames& tick (StkFrames& frames, unsigned int channel) override;
 
 private:
+    // The fields are read into locals before the ring is written: a store through the ring
+    // could otherwise alias any double of the line and force them to be read again.
     double writeAndRead (double input) noexcept
     {
-        if (freshSamples < inputs.size)
+        const size_t size = inputs.size;
+
+        if (freshSamples < size)
             return writeAndReadForgetting (input);
 
-        inputs[inPoint++] = input * gain;
+        double* const ring = inputs.data;
+        const size_t written = inPoint;
+        const size_t read = outPoint;
+        const double weightAt = omAlpha;
+        const double weightAfter = alpha;
+        double output = nextOutput;
 
-        if (inPoint == inputs.size)
-            inPoint = 0;
+        ring[written] = input * gain;
+        inPoint = written + 1 == size ? 0 : written + 1;
+
+        const size_t after = read + 1 == size ? 0 : read + 1;
 
         if (doNextOut)
         {
-            const auto next = (outPoint + 1 == inputs.size) ? 0 : outPoint + 1;
-            nextOutput = inputs[outPoint] * omAlpha + inputs[next] * alpha;
+            output = ring[read] * weightAt + ring[after] * weightAfter;
+            nextOutput = output;
         }
 
-        lastFrame[0] = nextOutput;
+        lastFrame.data[0] = output;
         doNextOut = true;
-
-        if (++outPoint == inputs.size)
-            outPoint = 0;
-
-        return nextOutput;
+        outPoint = after;
+        return output;
     }
 
     // writeAndRead while samples from before forget() are still in the ring: those read as 0.
@@ -110,44 +122,54 @@ private:
         return nextOutput;
     }
 
+    // A delay outside 0 .. ring size - 1 (or NaN): the warning, then the nearest legal delay.
+    void calculateOutOfRangeDelay (double samples) noexcept;
+
+    // Indices and positions stay far below 2^63, where the signed conversions are exact and
+    // cheaper than the unsigned ones.
+    static double toDouble (size_t index) noexcept { return static_cast<double> (static_cast<int64_t> (index)); }
+    static size_t toIndex (double position) noexcept { return static_cast<size_t> (static_cast<int64_t> (position)); }
+
     // Samples written since the last forget(); the ring's size or more once nothing older is left.
     size_t freshSamples = 0;
 
 public:
     void calculateNewDelay (double samples) noexcept
     {
-        const auto ringSize = static_cast<double> (inputs.size);
-        double readPosition;
-
-        if (samples + 1.0 > ringSize)
+        if (! readPosition (samples, inPoint, inputs.size, outPoint, alpha, omAlpha))
         {
-            context->handleError ("DelayL::setDelay: argument too big ... setting to maximum!", StkError::Warning);
-            readPosition = static_cast<double> (inPoint + 1);
-            delay = ringSize - 1.0;
+            calculateOutOfRangeDelay (samples);
+            return;
         }
-        else if (! (samples >= 0.0)) // NaN clamps to zero too
-        {
-            context->handleError ("DelayL::setDelay: argument less than zero ... setting to zero!", StkError::Warning);
-            readPosition = static_cast<double> (inPoint);
-            delay = 0.0;
-        }
-        else
-        {
-            readPosition = static_cast<double> (inPoint) - samples;
 
-            while (readPosition < 0.0)
-                readPosition += ringSize;
+        delay = samples;
+    }
 
-            delay = samples;
-        }
+    // Where a line whose next write goes to inPoint reads with a delay of samples: the index and
+    // the weights of the samples at it and after it. False, with nothing set, for a delay out of
+    // range (below 0, above the ring size - 1, or NaN). Owners that hold a line's state in locals
+    // place it through here too.
+    static bool readPosition (double samples, size_t inPoint, size_t size, size_t& outPoint, double& alpha,
+                              double& omAlpha) noexcept
+    {
+        const auto ringSize = toDouble (size);
+
+        if (! (samples + 1.0 <= ringSize && samples >= 0.0))
+            return false;
+
+        double position = toDouble (inPoint) - samples;
+
+        while (position < 0.0)
+            position += ringSize;
 
         // A fractional position can round up to exactly the ring size as the size is added.
-        if (readPosition >= ringSize)
-            readPosition -= ringSize;
+        if (position >= ringSize)
+            position -= ringSize;
 
-        outPoint = static_cast<size_t> (readPosition);
-        alpha = readPosition - static_cast<double> (outPoint);
+        outPoint = toIndex (position);
+        alpha = position - toDouble (outPoint);
         omAlpha = 1.0 - alpha;
+        return true;
     }
 
     juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };

@@ -20,15 +20,23 @@ public:
 
     double tick (double input) noexcept
     {
-        double* in = inputs.data;
-        double* out = outputs.data;
+        const double y = step (b.data(), b.size(), a.data(), a.size(), inputs.data, outputs.data, gain, input);
+        lastFrame[0] = y;
+        return y;
+    }
 
+    // One sample through coefficients b (numB) and a (numA) with the histories in and out. Owners
+    // that hold a filter's coefficients and state in locals run it through here too; with constant
+    // sizes the loops unroll.
+    static double step (const double* b, size_t numB, const double* a, size_t numA, double* in, double* out,
+                        double gain, double input) noexcept
+    {
         // Summed in a local: written through out[0], every step would wait for a store and a
         // reload, since the history arrays might alias it. Same operations in the same order.
         double y = 0.0;
         in[0] = gain * input;
 
-        for (size_t i = b.size() - 1; i > 0; --i)
+        for (size_t i = numB - 1; i > 0; --i)
         {
             y += b[i] * in[i];
             in[i] = in[i - 1];
@@ -36,20 +44,19 @@ public:
 
         y += b[0] * in[0];
 
-        for (size_t i = a.size() - 1; i > 1; --i)
+        for (size_t i = numA - 1; i > 1; --i)
         {
             y -= a[i] * out[i];
             out[i] = out[i - 1];
         }
 
-        if (a.size() > 1)
+        if (numA > 1)
         {
             y -= a[1] * out[1];
             out[1] = y;
         }
 
         out[0] = y;
-        lastFrame[0] = y;
         return y;
     }
 

@@ -20,14 +20,21 @@ public:
 
     double step (double target) noexcept
     {
-        current = (target - current) * coefficient + current;
+        current = advance (current, target, coefficient, epsilon);
+        return current;
+    }
+
+    // One step from value toward target with the given glide coefficient and snap threshold.
+    static double advance (double value, double target, double glideCoefficient, double snap) noexcept
+    {
+        value = (target - value) * glideCoefficient + value;
 
         // Written as "not at least epsilon away" so that a NaN, once the target is valid again,
         // snaps back instead of sticking for good.
-        if (! (std::abs (target - current) >= epsilon))
-            current = target;
+        if (! (std::abs (target - value) >= snap))
+            value = target;
 
-        return current;
+        return value;
     }
 
     double sampleRate = 44100.0;

@@ -13,10 +13,12 @@ public:
 
     double process (double input) noexcept
     {
-        const double c = coefficient;
-        state = c * state + (1.0 - c) * input;
+        state = next (coefficient, state, input);
         return state;
     }
+
+    // The state after one input, for owners that hold the state in a local.
+    static double next (double c, double previous, double input) noexcept { return c * previous + (1.0 - c) * input; }
 
     stk::RelaxedAtomic<double> coefficient { 1.0 };
     double state = 0.0;
@@ -33,10 +35,12 @@ public:
     double process (double input) noexcept
     {
         const float xs = static_cast<float> (input);
-        const float c = coefficient;
-        state = c * state + (1.0f - c) * xs;
+        state = next (coefficient, state, xs);
         return static_cast<double> (xs - state);
     }
+
+    // The low-passed state after one input, for owners that hold the state in a local.
+    static float next (float c, float previous, float xs) noexcept { return c * previous + (1.0f - c) * xs; }
 
     stk::RelaxedAtomic<float> coefficient { 1.0f };
     float state = 0.0f;

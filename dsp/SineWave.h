@@ -45,6 +45,34 @@ public:
 
     StkFrames& tick (StkFrames& frames, unsigned int channel) override;
 
+    // n single-sample ticks into destination, with the phase held in a local meanwhile.
+    void tick (double* destination, int n) noexcept
+    {
+        const double* table = table_.data;
+        const double increment = rate;
+        double t = time;
+        double out = lastFrame[0];
+        uint32_t index = iIndex;
+        double weight = alpha;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (! (t >= 0.0 && t < static_cast<double> (tableSize)))
+                t = wrap (t);
+
+            index = static_cast<uint32_t> (t);
+            weight = t - static_cast<double> (index);
+            out = table[index] + weight * (table[index + 1] - table[index]);
+            t += increment;
+            destination[i] = out;
+        }
+
+        time = t;
+        iIndex = index;
+        alpha = weight;
+        lastFrame[0] = out;
+    }
+
     RelaxedAtomic<double> time { 0.0 };
     RelaxedAtomic<double> rate { 1.0 };
     uint32_t iIndex = 0;

@@ -137,18 +137,10 @@ void K_482::process (juce::AudioBuffer<double>& block)
     }
 
     if (channels >= 1)
-    {
-        auto* data = workBuffer.getWritePointer (0);
-        for (int i = 0; i < n; ++i)
-            data[i] = bbdL.tick (data[i]);
-    }
+        bbdL.process (workBuffer.getWritePointer (0), n);
 
     if (channels >= 2)
-    {
-        auto* data = workBuffer.getWritePointer (1);
-        for (int i = 0; i < n; ++i)
-            data[i] = bbdR.tick (data[i]);
-    }
+        bbdR.process (workBuffer.getWritePointer (1), n);
 
     if (pingPong)
         processStkDelay (pingPongLine, workBuffer, 1);
