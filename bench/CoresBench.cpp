@@ -63,7 +63,7 @@ static void BM_BBDelaySample (benchmark::State& state)
 }
 BENCHMARK (BM_BBDelaySample);
 
-// The stereo plate at the largest size; counted per stereo frame.
+// The stereo plate at the largest size, in blocks as the module runs it; counted per stereo frame.
 static void BM_LexiconStereoFrame (benchmark::State& state)
 {
     stk::Stk ctx;
@@ -82,16 +82,18 @@ static void BM_LexiconStereoFrame (benchmark::State& state)
 
     const auto input = noiseBlock();
 
+    std::vector<double> negated (input.size()), left (input.size()), right (input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+        negated[i] = -input[i];
+
     for (int b = 0; b < settleBlocks; ++b)
-        for (const double x : input)
-            benchmark::DoNotOptimize (plate.tick (x, -x));
+        plate.process (input.data(), negated.data(), left.data(), right.data(), blockSize);
 
     for (auto _ : state)
     {
-        double sum = 0.0;
-        for (const double x : input)
-            sum += plate.tick (x, -x) + plate.lastFrame[1];
-        benchmark::DoNotOptimize (sum);
+        plate.process (input.data(), negated.data(), left.data(), right.data(), blockSize);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
     }
 
     state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace stk
@@ -35,29 +36,391 @@ const float noiseScaleMedium = std::pow (10.0f, -4.0f);
 const float noiseScaleLarge = std::pow (10.0f, -3.5f);
 const float noiseCeiling = std::pow (10.0f, -1.5f);
 
+// The lines in the order of Lexicon::lines.
+enum Line
+{
+    preDelayLeft,
+    preDelayRight,
+    diffuserLeft0,
+    diffuserRight0 = diffuserLeft0 + 4,
+    allpassA1 = diffuserRight0 + 4,
+    allpassA2,
+    allpassB1,
+    allpassB2,
+    delayA1,
+    delayA2,
+    delayB1,
+    delayB2,
+    numLines
+};
+
+// The lines of the output taps, in the order of tapBase.
+constexpr Line tapLines[14] { delayB1, delayB1, allpassB2, delayB2, delayA1, allpassA2, delayA2,
+                              delayA1, delayA1, allpassA2, delayA2, delayB1, allpassB2, delayB2 };
+
+// The swept lines, each with the oscillator that sweeps it.
+constexpr Line sweptLines[4] { allpassA1, allpassB1, allpassA2, allpassB2 };
+
 // One allpass stage in single precision. The line's previous output feeds forward; the line is
 // ticked with the internal signal, which the taps of the allpass lines read.
-inline float allpass (DelayL& line, double coefficient, double x) noexcept
+template <typename Lines>
+inline float allpass (Lines& lines, int line, float g, double x) noexcept
 {
-    const auto g = static_cast<float> (coefficient);
-    const auto d = static_cast<float> (line.lastFrame[0]);
+    const auto d = static_cast<float> (lines.last (line));
     const float w = static_cast<float> (x) + g * d;
-    line.tick (w);
+    lines.tick (line, w);
     return d - g * w;
 }
 
-// Reads the ring offset samples behind the sample just written.
-inline double tap (const DelayL& line, long offset) noexcept
+// Reads a ring offset samples behind the sample just written, where the next write goes to index
+// `next`.
+inline double tapBehind (const double* ring, long size, long next, long offset) noexcept
 {
-    const auto ringSize = static_cast<long> (line.inputs.size);
-    auto index = static_cast<long> (line.inPoint) - 1 - offset;
+    auto index = next - 1 - offset;
 
     while (index < 0)
-        index += ringSize;
+        index += size;
 
-    return line.inputs[static_cast<size_t> (index)];
+    return ring[index];
 }
 
+inline double sweepTarget (double excursion, double sweep, double centre) noexcept
+{
+    return static_cast<double> (static_cast<float> (excursion * sweep)) + centre;
+}
+
+// The line objects themselves, one tick at a time.
+struct LineObjects
+{
+    std::array<DelayL*, numLines>& lines;
+    const std::array<long, 14>& tapOffsets;
+
+    double tick (int line, double x) noexcept { return lines[(size_t) line]->tick (x); }
+    double last (int line) const noexcept { return lines[(size_t) line]->lastFrame[0]; }
+
+    void sweep (int line, SineWave& lfo, double centre, double excursion) noexcept
+    {
+        lines[(size_t) line]->setDelay (sweepTarget (excursion, lfo.tick(), centre));
+    }
+
+    double tap (int k) const noexcept
+    {
+        const auto& l = *lines[(size_t) tapLines[k]];
+        return tapBehind (l.inputs.data, static_cast<long> (l.inputs.size), static_cast<long> (l.inPoint), tapOffsets[(size_t) k]);
+    }
+};
+
+constexpr int aheadFrames = 32;
+
+// One line over a chunk of frames. Where a line glides it moves toward its targets whatever the
+// signal does, so the read position and weights of every tick of the chunk are computed first,
+// exactly as the line's own tick computes them; the ticks then only write and read.
+//
+// A line that has arrived at its delay c reads, at the write index w, from the position w - c as
+// rounded in double precision. While those positions stay within one binade (and nothing wraps),
+// that rounding is the same for every w: a position is the previous one plus one and the weights
+// do not change. Such a chunk runs from one position onwards ("in step").
+struct LineRun
+{
+    double* ring;
+    int size;
+    double ringSize;
+    int next; // write index of the chunk's first tick
+    double gain;
+    double lastOut;
+
+    bool arrived;
+    double arrivedDelay;
+
+    bool inStep;
+    int firstRead;
+    double* writeAt;
+    const double* readAt;
+    double stepAlpha, stepOmAlpha;
+
+    alignas (16) double glided[aheadFrames];
+    alignas (16) double alpha[aheadFrames];
+    alignas (16) double omAlpha[aheadFrames];
+    int write[aheadFrames];
+    int read[aheadFrames];
+    int after[aheadFrames];
+
+    // False for a line that must tick on its own: one without glide, forgetting, or with a ring
+    // the chunk could wrap more than once.
+    bool load (const DelayL& line) noexcept
+    {
+        if (! line.smoothingOn || line.isForgetting() || ! line.doNextOut)
+            return false;
+
+        if (line.inputs.size <= (size_t) aheadFrames || line.inputs.size > (size_t) std::numeric_limits<int>::max())
+            return false;
+
+        ring = line.inputs.data;
+        size = static_cast<int> (line.inputs.size);
+        ringSize = static_cast<double> (size);
+        next = static_cast<int> (line.inPoint);
+        gain = line.gain;
+        lastOut = line.lastFrame[0];
+        return true;
+    }
+
+    // The glide of n ticks toward the line's target, or toward targets[t] at tick t.
+    void glide (const DelayL& line, const double* targets, int n) noexcept
+    {
+        double current = line.smoother.current;
+        const double coefficient = line.smoother.coefficient;
+        const double epsilon = line.smoother.epsilon;
+        arrived = false;
+
+        if (targets != nullptr)
+        {
+            for (int t = 0; t < n; ++t)
+                glided[t] = current = MSmoother::advance (current, targets[t], coefficient, epsilon);
+            return;
+        }
+
+        const double target = line.targetDelay;
+
+        if (current == target) // a glide that has arrived stays on its target
+        {
+            arrived = true;
+            arrivedDelay = target;
+            return;
+        }
+
+        for (int t = 0; t < n; ++t)
+            glided[t] = current = MSmoother::advance (current, target, coefficient, epsilon);
+    }
+
+    // The read positions; false if a delay is out of range, where the line's tick would warn.
+    bool place (int n) noexcept
+    {
+        inStep = false;
+
+        if (arrived)
+        {
+            if (! (arrivedDelay + 1.0 <= ringSize && arrivedDelay >= 0.0))
+                return false;
+
+            if (placeInStep (n))
+                return true;
+
+            std::fill (glided, glided + n, arrivedDelay);
+        }
+
+        return placeEach (n);
+    }
+
+    bool placeInStep (int n) noexcept
+    {
+        if (next + n > size)
+            return false;
+
+        const double first = static_cast<double> (next) - arrivedDelay;
+        const double last = static_cast<double> (next + n - 1) - arrivedDelay;
+
+        if (! (first > 0.0) || ! sameBinade (first, last))
+            return false;
+
+        firstRead = static_cast<int> (first);
+
+        if (firstRead + n >= size)
+            return false;
+
+        stepAlpha = first - static_cast<double> (firstRead);
+        stepOmAlpha = 1.0 - stepAlpha;
+        writeAt = ring + next;
+        readAt = ring + firstRead;
+        inStep = true;
+        return true;
+    }
+
+    // Whether a and b (a <= b, a > 0) lie within one binade, a not at its start: then every
+    // difference of an integer and the delay between them rounds alike.
+    static bool sameBinade (double a, double b) noexcept
+    {
+        uint64_t bitsA, bitsB;
+        std::memcpy (&bitsA, &a, sizeof (a));
+        std::memcpy (&bitsB, &b, sizeof (b));
+        constexpr uint64_t mantissa = (uint64_t (1) << 52) - 1;
+        return (bitsA >> 52) == (bitsB >> 52) && (bitsA & mantissa) != 0;
+    }
+
+    // Two ticks at a time: the same operations as the line's tick, lane by lane.
+    bool placeEach (int n) noexcept
+    {
+        using Vec = juce::dsp::SIMDRegister<double>;
+        constexpr int lanes = (int) Vec::size();
+        static_assert (aheadFrames % lanes == 0, "whole vectors");
+
+        // The lanes past the end repeat the last tick.
+        for (int t = n; t % lanes != 0; ++t)
+            glided[t] = glided[n - 1];
+
+        const auto ringSizes = Vec::expand (ringSize);
+        const auto zero = Vec::expand (0.0);
+        const auto one = Vec::expand (1.0);
+        auto inRange = Vec::lessThanOrEqual (zero, zero); // all true
+
+        for (int t = 0; t < n; t += lanes)
+        {
+            const auto g = Vec::fromRawArray (glided + t);
+            inRange = inRange & Vec::lessThanOrEqual (g + one, ringSizes) & Vec::greaterThanOrEqual (g, zero);
+        }
+
+        for (size_t lane = 0; lane < (size_t) lanes; ++lane)
+            if (inRange.get (lane) == 0)
+                return false;
+
+        for (int t = 0; t < n; ++t)
+        {
+            const int w = next + t;
+            write[t] = w >= size ? w - size : w;
+        }
+
+        alignas (16) double steps[lanes];
+        for (int lane = 0; lane < lanes; ++lane)
+            steps[lane] = static_cast<double> (lane);
+
+        const auto laneSteps = Vec::fromRawArray (steps);
+
+        // Each wrap adds or takes away the ring size or +0.0, which leaves a position unchanged:
+        // none of them is ever -0.0.
+        for (int t = 0; t < n; t += lanes)
+        {
+            auto written = Vec::expand (static_cast<double> (next + t)) + laneSteps;
+            written = written - (ringSizes & Vec::greaterThanOrEqual (written, ringSizes));
+
+            auto position = written - Vec::fromRawArray (glided + t);
+            position = position + (ringSizes & Vec::lessThan (position, zero));
+            position = position - (ringSizes & Vec::greaterThanOrEqual (position, ringSizes));
+
+            const auto whole = Vec::truncate (position);
+            const auto weight = position - whole;
+            weight.copyToRawArray (alpha + t);
+            (one - weight).copyToRawArray (omAlpha + t);
+
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                const auto index = static_cast<int> (whole.get ((size_t) lane));
+                read[t + lane] = index;
+                after[t + lane] = index + 1 == size ? 0 : index + 1;
+            }
+        }
+
+        return true;
+    }
+
+    int writeIndex (int t) const noexcept { return inStep ? next + t : write[t]; }
+
+    // Where a tap offset samples behind reads the chunk's n frames one after another, or null.
+    const double* tapStart (long offset, int n) const noexcept
+    {
+        if (next + n > size)
+            return nullptr;
+
+        auto start = static_cast<long> (next) - offset;
+
+        while (start < 0)
+            start += size;
+
+        return start + n <= size ? ring + start : nullptr;
+    }
+
+    double tick (int t, double x) noexcept
+    {
+        if (inStep)
+        {
+            writeAt[t] = x * gain;
+            lastOut = readAt[t] * stepOmAlpha + readAt[t + 1] * stepAlpha;
+        }
+        else
+        {
+            ring[write[t]] = x * gain;
+            lastOut = ring[read[t]] * omAlpha[t] + ring[after[t]] * alpha[t];
+        }
+
+        return lastOut;
+    }
+
+    // The line as its own ticks would have left it after n ticks.
+    void store (DelayL& line, int n) const noexcept
+    {
+        const int lastWrite = writeIndex (n - 1);
+        line.inPoint = static_cast<size_t> (lastWrite + 1 == size ? 0 : lastWrite + 1);
+
+        if (inStep)
+        {
+            line.outPoint = static_cast<size_t> (firstRead + n);
+            line.alpha = stepAlpha;
+            line.omAlpha = stepOmAlpha;
+        }
+        else
+        {
+            line.outPoint = static_cast<size_t> (after[n - 1]);
+            line.alpha = alpha[n - 1];
+            line.omAlpha = omAlpha[n - 1];
+        }
+
+        const double delay = arrived ? arrivedDelay : glided[n - 1];
+        line.delay = delay;
+        line.smoother.current = delay;
+        line.nextOutput = lastOut;
+        line.lastFrame[0] = lastOut;
+        line.doNextOut = true;
+    }
+};
+
+// The runs of all lines at one frame of the chunk.
+struct LineRuns
+{
+    LineRun* runs;
+    const std::array<long, 14>& tapOffsets;
+    const double* const* tapStarts; // where a tap reads the chunk's frames one after another, else null
+    int t;
+
+    double tick (int line, double x) noexcept { return runs[line].tick (t, x); }
+    double last (int line) const noexcept { return runs[line].lastOut; }
+    void sweep (int, SineWave&, double, double) noexcept {} // the glide was computed ahead
+
+    double tap (int k) const noexcept
+    {
+        if (const auto* start = tapStarts[k])
+            return start[t];
+
+        const auto& r = runs[tapLines[k]];
+        return tapBehind (r.ring, r.size, r.writeIndex (t) + 1, tapOffsets[(size_t) k]);
+    }
+};
+
+// What an oscillator's ticks change, to step it back.
+struct OscillatorState
+{
+    double time, alpha, last;
+    uint32_t index;
+
+    explicit OscillatorState (const SineWave& lfo) noexcept
+        : time (lfo.time), alpha (lfo.alpha), last (lfo.lastFrame[0]), index (lfo.iIndex) {}
+
+    void restore (SineWave& lfo) const noexcept
+    {
+        lfo.time = time;
+        lfo.alpha = alpha;
+        lfo.lastFrame[0] = last;
+        lfo.iIndex = index;
+    }
+};
+} // namespace
+
+struct Lexicon::RunAhead
+{
+    LineRun runs[numLines];
+    double sweeps[4][aheadFrames];
+    const double* tapStarts[14];
+};
+
+namespace
+{
 inline double rateOf (const Stk& context) noexcept
 {
     return context.sampleRate.load() / static_cast<double> (static_cast<float> (context.divisor));
@@ -91,7 +454,12 @@ Lexicon::Lexicon (Stk& ctx)
       dampingA (ctx),
       dampingB (ctx),
       noise (ctx, 0),
-      noiseFilter (ctx)
+      noiseFilter (ctx),
+      lines { &preDelayL, &preDelayR, &diffuserL[0], &diffuserL[1], &diffuserL[2], &diffuserL[3],
+              &diffuserR[0], &diffuserR[1], &diffuserR[2], &diffuserR[3],
+              &decayAllpassA1, &decayAllpassA2, &decayAllpassB1, &decayAllpassB2,
+              &tankDelayA1, &tankDelayA2, &tankDelayB1, &tankDelayB2 },
+      runAhead (std::make_unique<RunAhead>())
 {
     for (auto* f : { &inputLowPassL, &inputLowPassR, &dampingA, &dampingB, &noiseFilter })
     {
@@ -225,10 +593,50 @@ void Lexicon::prepare (juce::dsp::ProcessSpec spec)
     forgetCutoffs();
 }
 
-double Lexicon::tick (double left, double right, bool) noexcept
+// What a frame reads of the settings, read once per block or chunk.
+struct Lexicon::BlockSettings
 {
-    applyPendingResize();
+    double highPassCutoff, lowPassCutoff, decay;
+    bool cutoffsSettled;
+    bool decaySettled;
+    float inputDiffusion[8];
+    float decayDiffusion1, decayDiffusion2;
+    float noiseScale;
+    double noiseAmount;
+    double wet, dry;
+};
 
+Lexicon::BlockSettings Lexicon::blockSettings() const noexcept
+{
+    BlockSettings s {};
+    s.highPassCutoff = hpCutoff.load();
+    s.lowPassCutoff = lpCutoff.load();
+    s.decay = decay.load();
+
+    // A glide that has arrived stays on its target, and the filters keep their coefficients.
+    s.cutoffsSettled = highPassSmoother.current == s.highPassCutoff && lastHighPassL == s.highPassCutoff
+        && lastHighPassR == s.highPassCutoff && lowPassSmoother.current == s.lowPassCutoff
+        && lastLowPassL == s.lowPassCutoff && lastLowPassR == s.lowPassCutoff;
+    s.decaySettled = decaySmoother.current == s.decay;
+
+    for (size_t i = 0; i < 8; ++i)
+        s.inputDiffusion[i] = static_cast<float> (inputDiffusion[i]);
+
+    s.decayDiffusion1 = static_cast<float> (decayDiffusion1.load());
+    s.decayDiffusion2 = static_cast<float> (decayDiffusion2.load());
+
+    const double plateSize = size.load();
+    s.noiseScale = plateSize < 1.0 ? noiseScaleSmall : (plateSize == 1.0 ? noiseScaleMedium : noiseScaleLarge);
+    s.noiseAmount = noiseAmount;
+
+    s.wet = effectMix.load();
+    s.dry = static_cast<double> (static_cast<float> (1.0 - s.wet));
+    return s;
+}
+
+template <typename Lines>
+forcedinline double Lexicon::frame (Lines& l, double left, double right, const BlockSettings& settings) noexcept
+{
     // A NaN or infinity from outside would ring in the tank for good.
     if (! std::isfinite (left))
         left = 0.0;
@@ -237,95 +645,201 @@ double Lexicon::tick (double left, double right, bool) noexcept
         right = 0.0;
 
     // The cutoffs glide two steps per sample, one for each channel's filter.
-    const double hp1 = highPassSmoother.step (hpCutoff.load());
-    if (hp1 != lastHighPassL)
+    if (! settings.cutoffsSettled)
     {
-        inputHighPassL.setCutoff (hp1);
-        lastHighPassL = hp1;
-    }
-    const double hp2 = highPassSmoother.step (hpCutoff.load());
-    if (hp2 != lastHighPassR)
-    {
-        inputHighPassR.setCutoff (hp2);
-        lastHighPassR = hp2;
+        const double hp1 = highPassSmoother.step (settings.highPassCutoff);
+        if (hp1 != lastHighPassL)
+        {
+            inputHighPassL.setCutoff (hp1);
+            lastHighPassL = hp1;
+        }
+        const double hp2 = highPassSmoother.step (settings.highPassCutoff);
+        if (hp2 != lastHighPassR)
+        {
+            inputHighPassR.setCutoff (hp2);
+            lastHighPassR = hp2;
+        }
+
+        const double lp1 = lowPassSmoother.step (settings.lowPassCutoff);
+        if (lp1 != lastLowPassL)
+        {
+            inputLowPassL.setCutoff (lp1);
+            lastLowPassL = lp1;
+        }
+        const double lp2 = lowPassSmoother.step (settings.lowPassCutoff);
+        if (lp2 != lastLowPassR)
+        {
+            inputLowPassR.setCutoff (lp2);
+            lastLowPassR = lp2;
+        }
     }
 
-    const double lp1 = lowPassSmoother.step (lpCutoff.load());
-    if (lp1 != lastLowPassL)
-    {
-        inputLowPassL.setCutoff (lp1);
-        lastLowPassL = lp1;
-    }
-    const double lp2 = lowPassSmoother.step (lpCutoff.load());
-    if (lp2 != lastLowPassR)
-    {
-        inputLowPassR.setCutoff (lp2);
-        lastLowPassR = lp2;
-    }
-
-    const auto dec = static_cast<float> (decaySmoother.step (decay.load()));
+    const auto dec = static_cast<float> (settings.decaySettled ? settings.decay : decaySmoother.step (settings.decay));
 
     // Noise shaped by the left input, always of one sign relative to its 1 kHz low-pass.
     noiseFilter.process (left);
-    const double plateSize = size.load();
-    const float noiseScale = plateSize < 1.0 ? noiseScaleSmall : (plateSize == 1.0 ? noiseScaleMedium : noiseScaleLarge);
     const double r = noise.tick();
-    const double v = std::clamp (static_cast<double> (noiseScale) * r, 0.0, static_cast<double> (noiseCeiling));
-    left += v * static_cast<double> (static_cast<float> (noiseFilter.state)) * noiseAmount;
+    const double v = std::clamp (static_cast<double> (settings.noiseScale) * r, 0.0, static_cast<double> (noiseCeiling));
+    left += v * static_cast<double> (static_cast<float> (noiseFilter.state)) * settings.noiseAmount;
 
     // Input chains.
-    float cL = static_cast<float> (inputLowPassL.process (inputHighPassL.process (preDelayL.tick (left))));
-    for (size_t i = 0; i < 4; ++i)
-        cL = allpass (diffuserL[i], inputDiffusion[i], cL);
+    float cL = static_cast<float> (inputLowPassL.process (inputHighPassL.process (l.tick (preDelayLeft, left))));
+    for (int i = 0; i < 4; ++i)
+        cL = allpass (l, diffuserLeft0 + i, settings.inputDiffusion[i], cL);
 
-    float cR = static_cast<float> (inputLowPassR.process (inputHighPassR.process (preDelayR.tick (right))));
-    for (size_t i = 0; i < 4; ++i)
-        cR = allpass (diffuserR[i], inputDiffusion[4 + i], cR);
+    float cR = static_cast<float> (inputLowPassR.process (inputHighPassR.process (l.tick (preDelayRight, right))));
+    for (int i = 0; i < 4; ++i)
+        cR = allpass (l, diffuserRight0 + i, settings.inputDiffusion[4 + i], cR);
 
-    const double diffusion1 = decayDiffusion1.load();
-    const double diffusion2 = decayDiffusion2.load();
+    const float diffusion1 = settings.decayDiffusion1;
+    const float diffusion2 = settings.decayDiffusion2;
 
     // Half A.
-    const double inA1 = static_cast<double> (dec) * tankDelayB2.lastFrame[0] + static_cast<double> (cR);
-    decayAllpassA1.setDelay (static_cast<double> (static_cast<float> (excursion * lfo1.tick())) + lfoCentre1);
-    const double a = tankDelayA1.tick (allpass (decayAllpassA1, diffusion1, inA1));
+    const double inA1 = static_cast<double> (dec) * l.last (delayB2) + static_cast<double> (cR);
+    l.sweep (allpassA1, lfo1, lfoCentre1, excursion);
+    const double a = l.tick (delayA1, allpass (l, allpassA1, diffusion1, inA1));
 
     const float dampedA = static_cast<float> (dampingA.process (static_cast<float> (a)));
-    decayAllpassA2.setDelay (static_cast<double> (static_cast<float> (excursion * lfo3.tick())) + lfoCentre3);
-    const double b = tankDelayA2.tick (allpass (decayAllpassA2, diffusion2, dampedA * dec));
+    l.sweep (allpassA2, lfo3, lfoCentre3, excursion);
+    const double b = l.tick (delayA2, allpass (l, allpassA2, diffusion2, dampedA * dec));
 
     // Half B.
     const double inB1 = static_cast<float> (b) * dec + cL;
-    decayAllpassB1.setDelay (static_cast<double> (static_cast<float> (excursion * lfo2.tick())) + lfoCentre2);
-    const double c = tankDelayB1.tick (allpass (decayAllpassB1, diffusion1, inB1));
+    l.sweep (allpassB1, lfo2, lfoCentre2, excursion);
+    const double c = l.tick (delayB1, allpass (l, allpassB1, diffusion1, inB1));
 
     const double dampedB = dampingB.process (static_cast<float> (c));
-    decayAllpassB2.setDelay (static_cast<double> (static_cast<float> (excursion * lfo4.tick())) + lfoCentre4);
-    tankDelayB2.tick (allpass (decayAllpassB2, diffusion2, static_cast<double> (dec) * dampedB));
+    l.sweep (allpassB2, lfo4, lfoCentre4, excursion);
+    l.tick (delayB2, allpass (l, allpassB2, diffusion2, static_cast<double> (dec) * dampedB));
 
     // Output taps, each partial sum kept in single precision.
-    const auto& o = tapOffsets;
-    float outL = static_cast<float> (tapGain * tap (tankDelayB1, o[0]));
-    outL = static_cast<float> (outL + tapGain * tap (tankDelayB1, o[1]));
-    outL = static_cast<float> (outL - tapGain * tap (decayAllpassB2, o[2]));
-    outL = static_cast<float> (outL + tapGain * tap (tankDelayB2, o[3]));
-    outL = static_cast<float> (outL - tapGain * tap (tankDelayA1, o[4]));
-    outL = static_cast<float> (outL - tapGain * tap (decayAllpassA2, o[5]));
-    outL = static_cast<float> (outL - tapGain * tap (tankDelayA2, o[6]));
+    float outL = static_cast<float> (tapGain * l.tap (0));
+    outL = static_cast<float> (outL + tapGain * l.tap (1));
+    outL = static_cast<float> (outL - tapGain * l.tap (2));
+    outL = static_cast<float> (outL + tapGain * l.tap (3));
+    outL = static_cast<float> (outL - tapGain * l.tap (4));
+    outL = static_cast<float> (outL - tapGain * l.tap (5));
+    outL = static_cast<float> (outL - tapGain * l.tap (6));
 
-    float outR = static_cast<float> (tapGain * tap (tankDelayA1, o[7]));
-    outR = static_cast<float> (outR + tapGain * tap (tankDelayA1, o[8]));
-    outR = static_cast<float> (outR - tapGain * tap (decayAllpassA2, o[9]));
-    outR = static_cast<float> (outR + tapGain * tap (tankDelayA2, o[10]));
-    outR = static_cast<float> (outR - tapGain * tap (tankDelayB1, o[11]));
-    outR = static_cast<float> (outR - tapGain * tap (decayAllpassB2, o[12]));
-    outR = static_cast<float> (outR - tapGain * tap (tankDelayB2, o[13]));
+    float outR = static_cast<float> (tapGain * l.tap (7));
+    outR = static_cast<float> (outR + tapGain * l.tap (8));
+    outR = static_cast<float> (outR - tapGain * l.tap (9));
+    outR = static_cast<float> (outR + tapGain * l.tap (10));
+    outR = static_cast<float> (outR - tapGain * l.tap (11));
+    outR = static_cast<float> (outR - tapGain * l.tap (12));
+    outR = static_cast<float> (outR - tapGain * l.tap (13));
 
-    const double m = effectMix.load();
-    const auto dry = static_cast<double> (static_cast<float> (1.0 - m));
-    lastFrame[0] = static_cast<double> (outL) * m + left * dry;
-    lastFrame[1] = static_cast<double> (outR) * m + right * dry;
-    return lastFrame[0];
+    const double outLeft = static_cast<double> (outL) * settings.wet + left * settings.dry;
+    const double outRight = static_cast<double> (outR) * settings.wet + right * settings.dry;
+    lastFrame.data[0] = outLeft;
+    lastFrame.data[1] = outRight;
+    return outLeft;
+}
+
+bool Lexicon::processAhead (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
+                            const BlockSettings& settings) noexcept
+{
+    auto& ahead = *runAhead;
+    auto* runs = ahead.runs;
+
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (! runs[i].load (*lines[i]))
+            return false;
+
+    // The sweeps' targets, as the frames would set them; NaN leaves a target as it was.
+    SineWave* const oscillators[4] { &lfo1, &lfo2, &lfo3, &lfo4 };
+    const double centres[4] { lfoCentre1, lfoCentre2, lfoCentre3, lfoCentre4 };
+    const OscillatorState before[4] { OscillatorState (lfo1), OscillatorState (lfo2), OscillatorState (lfo3),
+                                      OscillatorState (lfo4) };
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        auto* sweep = ahead.sweeps[k];
+        oscillators[k]->tick (sweep, n);
+
+        double target = lines[(size_t) sweptLines[k]]->targetDelay;
+
+        for (int t = 0; t < n; ++t)
+        {
+            const double next = sweepTarget (excursion, sweep[t], centres[k]);
+            target = std::isnan (next) ? target : next;
+            sweep[t] = target;
+        }
+    }
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const double* targets = nullptr;
+
+        for (size_t k = 0; k < 4; ++k)
+            if ((size_t) sweptLines[k] == i)
+                targets = ahead.sweeps[k];
+
+        runs[i].glide (*lines[i], targets, n);
+
+        if (! runs[i].place (n))
+        {
+            for (size_t k = 0; k < 4; ++k)
+                before[k].restore (*oscillators[k]);
+            return false;
+        }
+    }
+
+    for (size_t k = 0; k < 14; ++k)
+        ahead.tapStarts[k] = runs[tapLines[k]].tapStart (tapOffsets[k], n);
+
+    for (int t = 0; t < n; ++t)
+    {
+        LineRuns l { runs, tapOffsets, ahead.tapStarts, t };
+        const double left = inLeft[t];
+        const double right = inRight[t];
+        outLeft[t] = frame (l, left, right, settings);
+
+        if (outRight != nullptr)
+            outRight[t] = lastFrame.data[1];
+    }
+
+    for (size_t i = 0; i < lines.size(); ++i)
+        runs[i].store (*lines[i], n);
+
+    for (size_t k = 0; k < 4; ++k)
+        lines[(size_t) sweptLines[k]]->targetDelay = ahead.sweeps[k][n - 1];
+
+    return true;
+}
+
+double Lexicon::tick (double left, double right, bool) noexcept
+{
+    applyPendingResize();
+    LineObjects l { lines, tapOffsets };
+    return frame (l, left, right, blockSettings());
+}
+
+void Lexicon::process (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept
+{
+    applyPendingResize();
+
+    for (int start = 0; start < n; start += aheadFrames)
+    {
+        const int length = std::min (aheadFrames, n - start);
+        const auto settings = blockSettings();
+
+        if (processAhead (inLeft + start, inRight + start, outLeft + start, outRight != nullptr ? outRight + start : nullptr,
+                          length, settings))
+            continue;
+
+        LineObjects l { lines, tapOffsets };
+
+        for (int t = start; t < start + length; ++t)
+        {
+            const double left = inLeft[t];
+            const double right = inRight[t];
+            outLeft[t] = frame (l, left, right, settings);
+
+            if (outRight != nullptr)
+                outRight[t] = lastFrame.data[1];
+        }
+    }
 }
 
 } // namespace stk

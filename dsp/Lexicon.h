@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -44,6 +45,11 @@ public:
 
     // Returns the left output; lastFrame holds left and right.
     double tick (double left, double right, bool unused = false) noexcept;
+
+    // tick for n frames: outLeft[i] becomes the left output of frame i and, unless outRight is
+    // null, outRight[i] the right one. An output may be the same array as an input. Settings
+    // written from other threads while the block runs apply from the next block.
+    void process (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept;
 
     // Base lengths in samples at the reference rate.
     static constexpr double referenceRate = 29761.0;
@@ -94,6 +100,21 @@ public:
     MSmoother highPassSmoother;
 
 private:
+    struct BlockSettings;
+    struct RunAhead;
+
+    BlockSettings blockSettings() const noexcept;
+
+    // One frame of the plate, over the lines as Lines gives them: the line objects themselves, or
+    // their state held for a chunk of frames with the read positions computed ahead.
+    template <typename Lines>
+    double frame (Lines& lines, double left, double right, const BlockSettings& settings) noexcept;
+
+    // Up to RunAhead's chunk of frames with the lines' read positions computed before the signal
+    // runs; false, with nothing changed, where a line cannot run that way.
+    bool processAhead (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
+                       const BlockSettings& settings) noexcept;
+
     void applyResize (double rate);
     void applyPendingResize() noexcept;
 
@@ -107,6 +128,10 @@ private:
     // when its cutoff moved. NaN forces the next computation.
     double lastHighPassL = 0.0, lastHighPassR = 0.0, lastLowPassL = 0.0, lastLowPassR = 0.0;
     void forgetCutoffs() noexcept;
+
+    // The eighteen lines in a fixed order, and the working state of processAhead.
+    std::array<DelayL*, 18> lines;
+    std::unique_ptr<RunAhead> runAhead;
 };
 
 } // namespace stk

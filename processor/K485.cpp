@@ -88,19 +88,13 @@ void K_485::process (juce::AudioBuffer<double>& block)
     if (n >= 1 && channels == 1)
     {
         auto* data = workBuffer.getWritePointer (0);
-        for (int i = 0; i < n; ++i)
-            data[i] = plate.tick (data[i], data[i]);
+        plate.process (data, data, data, nullptr, n);
     }
     else if (n >= 1 && channels == 2)
     {
         auto* left = workBuffer.getWritePointer (0);
         auto* right = workBuffer.getWritePointer (1);
-
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = plate.tick (left[i], right[i]);
-            right[i] = plate.lastFrame[1];
-        }
+        plate.process (left, right, left, right, n);
     }
 
     finishWet (block);

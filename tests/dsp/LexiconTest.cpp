@@ -2,7 +2,10 @@
 
 #include "dsp/Lexicon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,5 +318,57 @@ TEST (Lexicon, TenSecondsOfNoiseStayFiniteAndBounded)
 
         EXPECT_LT (peak, 50.0) << rate;
         EXPECT_GT (peak, 0.1) << rate;
+    }
+}
+
+// Blocks of any length give, frame for frame, what ticking one frame at a time gives: through the
+// glides after preparation, a resize, moved cutoffs and decay, settled lines and a NaN input.
+TEST (Lexicon, BlocksMatchSingleFramesBitForBit)
+{
+    constexpr double rate = 48000.0;
+    PlateRig framed (rate), blocked (rate);
+    framed.plate->noise = stk::Noise (framed.ctx, 7);
+    blocked.plate->noise = stk::Noise (blocked.ctx, 7);
+
+    const int lengths[] { 1, 7, 32, 33, 64, 500 };
+    juce::Random random (9);
+    const int total = static_cast<int> (3.0 * rate);
+    std::vector<double> left, right, outLeft, outRight;
+    int done = 0;
+
+    for (int block = 0; done < total; ++block)
+    {
+        if (block == 300)
+            for (auto* plate : { framed.plate.get(), blocked.plate.get() })
+            {
+                plate->size = static_cast<double> (0.3f);
+                plate->resize (rate);
+                plate->decay = 0.3;
+                plate->lpCutoff = 3000.0;
+                plate->hpCutoff = 200.0;
+            }
+
+        const int n = std::min (lengths[(size_t) block % std::size (lengths)], total - done);
+        left.resize ((size_t) n);
+        right.resize ((size_t) n);
+        outLeft.resize ((size_t) n);
+        outRight.resize ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = done + i == 1000 ? std::nan ("") : random.nextDouble() - 0.5;
+            right[(size_t) i] = done + i < rate ? random.nextDouble() - 0.5 : 0.0;
+        }
+
+        blocked.plate->process (left.data(), right.data(), outLeft.data(), outRight.data(), n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            framed.plate->tick (left[(size_t) i], right[(size_t) i]);
+            ASSERT_EQ (0, std::memcmp (&framed.plate->lastFrame[0], &outLeft[(size_t) i], sizeof (double))) << "frame " << done + i;
+            ASSERT_EQ (0, std::memcmp (&framed.plate->lastFrame[1], &outRight[(size_t) i], sizeof (double))) << "frame " << done + i;
+        }
+
+        done += n;
     }
 }
