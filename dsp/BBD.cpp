@@ -395,80 +395,90 @@ void BBDelay::run (Parts& parts, double* samples, int n) noexcept
 
     double sweep[lfoChunk];
 
-    for (int start = 0; start < n; start += lfoChunk)
-    {
-        const int length = std::min (lfoChunk, n - start);
-        lfo.tick (sweep, length);
+    // With every glide arrived (the steady case) their values are the block's constants.
+    auto runBlock = [&] (auto steadyTag) noexcept {
+        constexpr bool steady = decltype (steadyTag)::value;
 
-        for (int j = 0; j < length; ++j)
+        for (int start = 0; start < n; start += lfoChunk)
         {
-            double input = samples[start + j];
+            const int length = std::min (lfoChunk, n - start);
+            lfo.tick (sweep, length);
 
-            // A NaN or infinity from outside would stay in the feedback loop for good.
-            if (! std::isfinite (input))
-                input = 0.0;
+            for (int j = 0; j < length; ++j)
+            {
+                double input = samples[start + j];
 
-            seconds = std::clamp (time.step(), minDelay, maxDelay);
-            scaled = inputScale * input;
+                // A NaN or infinity from outside would stay in the feedback loop for good.
+                if (! std::isfinite (input))
+                    input = 0.0;
 
-            // Compressor in front of the delay; the divisor never falls below 0.01.
-            const double env = parts.compressorFollower.tick (std::abs (previousCompressed));
-            const double divisor = env < 1.0e-4 ? 0.0101 : 0.01 + env;
-            const double compressed = (0.5 * scaled + fed) / divisor;
-            previousCompressed = compressed;
+                seconds = std::clamp (steady ? time.target : time.step(), minDelay, maxDelay);
+                scaled = inputScale * input;
 
-            stage = parts.antiAlias.tick (compressed);
+                // Compressor in front of the delay; the divisor never falls below 0.01.
+                const double env = parts.compressorFollower.tick (std::abs (previousCompressed));
+                const double divisor = env < 1.0e-4 ? 0.0101 : 0.01 + env;
+                const double compressed = (0.5 * scaled + fed) / divisor;
+                previousCompressed = compressed;
 
-            const double l = sweep[j];
+                stage = parts.antiAlias.tick (compressed);
 
-            glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
+                const double l = sweep[j];
 
-            previousOut = std::clamp (previousOut, -0.99, 0.99);
+                glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
 
-            // Noise that follows the signal: scaled by the raw input and the last output.
-            const double r = noise.tick();
-            const auto nz = static_cast<float> (r * g * input * previousOut);
-            const double filteredNoise = noiseFilter.processSample (0, static_cast<double> (nz));
-            const float noiseOut = noiseIsOn ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
+                previousOut = std::clamp (previousOut, -0.99, 0.99);
 
-            const double w = clip.step();
-            const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (w));
+                // Noise that follows the signal: scaled by the raw input and the last output.
+                const double r = noise.tick();
+                const auto nz = static_cast<float> (r * g * input * previousOut);
+                const double filteredNoise = noiseFilter.processSample (0, static_cast<double> (nz));
+                const float noiseOut = noiseIsOn ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
 
-            const auto t = static_cast<float> (texture.step());
-            const auto s = static_cast<float> (stage);
-            stage = (1.0f - t) * s + (noiseOut + k) * t;
+                const double w = steady ? clip.target : clip.step();
+                const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (w));
 
-            const auto glided = static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate);
-            const double p = depth.step();
-            const auto swept = static_cast<float> (p * l * static_cast<double> (glided) * static_cast<double> (0.7f)
-                                                   + static_cast<double> (glided));
-            const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
-            lastDelay = std::isnan (delaySamples) ? lastDelay : delaySamples;
-            parts.main.setDelay (delaySamples);
+                const auto t = static_cast<float> (steady ? texture.target : texture.step());
+                const auto s = static_cast<float> (stage);
+                stage = (1.0f - t) * s + (noiseOut + k) * t;
 
-            if (parts.feedbackPlacedEachSample || pingPong)
-                parts.feedback.setDelay (delaySamples);
+                const auto glided = static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate);
+                const double p = steady ? depth.target : depth.step();
+                const auto swept = static_cast<float> (p * l * static_cast<double> (glided) * static_cast<double> (0.7f)
+                                                       + static_cast<double> (glided));
+                const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
+                lastDelay = std::isnan (delaySamples) ? lastDelay : delaySamples;
+                parts.main.setDelay (delaySamples);
 
-            delayed = parts.main.tick (stage);
+                if (parts.feedbackPlacedEachSample || pingPong)
+                    parts.feedback.setDelay (delaySamples);
 
-            rebuilt = parts.post.tick (parts.reconstruction.tick (delayed));
-            rebuilt = rebuilt * parts.expanderFollower.tick (std::abs (rebuilt));
+                delayed = parts.main.tick (stage);
 
-            const auto xs = static_cast<float> (rebuilt);
-            blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
-            blocked = static_cast<double> (xs - blockerState);
+                rebuilt = parts.post.tick (parts.reconstruction.tick (delayed));
+                rebuilt = rebuilt * parts.expanderFollower.tick (std::abs (rebuilt));
 
-            // The feedback is taken before the DC blocker.
-            fed = regeneration.step() * 2.5 * rebuilt;
+                const auto xs = static_cast<float> (rebuilt);
+                blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
+                blocked = static_cast<double> (xs - blockerState);
 
-            if (pingPong)
-                fed = parts.feedback.tick (fed);
+                // The feedback is taken before the DC blocker.
+                fed = (steady ? regeneration.target : regeneration.step()) * 2.5 * rebuilt;
 
-            const double out = ((1.0 - m) * scaled + m * blocked) / 0.30000001192092896;
-            previousOut = out;
-            samples[start + j] = out;
+                if (pingPong)
+                    fed = parts.feedback.tick (fed);
+
+                const double out = ((1.0 - m) * scaled + m * blocked) / 0.30000001192092896;
+                previousOut = out;
+                samples[start + j] = out;
+            }
         }
-    }
+    };
+
+    if (time.arrived && clip.arrived && texture.arrived && depth.arrived && regeneration.arrived)
+        runBlock (std::true_type {});
+    else
+        runBlock (std::false_type {});
 
     // The feedback line is placed every sample, ticked or not: only the last placement shows.
     if (! parts.feedbackPlacedEachSample && ! pingPong)
