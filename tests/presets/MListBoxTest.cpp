@@ -298,6 +298,8 @@ TEST_F (PresetListTest, ASettingsFileThatCannotBeReadSafelyIsNeitherReadNorWritt
         { "broken UTF-8, which the reader overruns", text (favourite.replace ("\"/>", "\xc3\"/></PROPERTIES>")) },
         { "nesting that overflows the reader's stack", text (favourite + juce::String::repeatedString ("<a>", 100000)) },
         { "an instruction inside an element, where the reader hangs", text (favourite + "<?x?>text</PROPERTIES>") },
+        { "a value held as elements, text then an element with children, whose single-line writing crashes",
+          text (favourite + "<VALUE name=\"other\"><a>t<b><c/></b></a></VALUE></PROPERTIES>") },
     };
 
     for (const auto& [what, bytes] : cases)
