@@ -9,35 +9,11 @@ namespace
 {
 constexpr juce::int64 largestSettingsBytes = 16 * 1024 * 1024;
 
-/** Whether the framework's single-line writer would write its null line break, which crashes:
-    it indents an element that follows text, and an indented element gets line breaks before
-    its children and between long attributes. */
-bool breaksSingleLineWriting (const juce::XmlElement& element)
-{
-    bool afterText = false;
-
-    for (const auto* child : element.getChildIterator())
-    {
-        if (child->isTextElement())
-        {
-            afterText = true;
-            continue;
-        }
-
-        if (afterText ? (child->getFirstChildElement() != nullptr || child->getNumAttributes() > 1) : breaksSingleLineWriting (*child))
-            return true;
-
-        afterText = false;
-    }
-
-    return false;
-}
-
 /** Whether the framework's properties reader may be handed the file. It reads a binary form,
     whose compressed variant may unpack without bound, before XML, and its XML reader overruns
-    or hangs on some broken texts or crashes on some values; the product writes only well-formed
-    XML, so anything else (too large, a binary form, UTF-16, XML that the state reader's checks
-    refuse, a value the reader would crash on) was written by something else and is left alone. */
+    or hangs on some broken texts; the product writes only well-formed XML with paths for
+    values, so anything else (too large, a binary form, UTF-16, XML that the state reader's
+    checks refuse, a value that reads as XML) was written by something else and is left alone. */
 bool mayBeRead (const juce::File& file)
 {
     if (! file.existsAsFile())
@@ -66,12 +42,25 @@ bool mayBeRead (const juce::File& file)
     if (! StateBlob::isReadableXml (text, (int) size))
         return false;
 
-    // The framework stores a value that reads as XML as elements, and turns it back into text
-    // when it reads the file.
+    // The framework writes a value that reads as XML as elements, keeping only the first
+    // element, and turns elements back into text on reading with a writer that crashes on some.
+    // The product's values are paths: a value held as elements, or a line of one that starts an
+    // element, comes from elsewhere.
     if (const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size)); xml != nullptr && xml->hasTagName ("PROPERTIES"))
+    {
         for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (const auto* first = value->getFirstChildElement(); first != nullptr && breaksSingleLineWriting (*first))
+        {
+            if (value->getFirstChildElement() != nullptr)
                 return false;
+
+            juce::StringArray lines;
+            lines.addLines (value->getStringAttribute ("val"));
+
+            for (const auto& line : lines)
+                if (line.trimStart().startsWithChar ('<'))
+                    return false;
+        }
+    }
 
     return true;
 }

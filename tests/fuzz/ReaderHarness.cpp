@@ -510,12 +510,6 @@ std::string SettingsFileReader::run (const uint8_t* data, size_t size)
         return {};
 
     PresetSettingsFile settings;
-
-    // The framework writes a value that reads as XML as elements: one that its own reader would
-    // crash on is refused from then on.
-    if (settings.getFile() == juce::File())
-        return {};
-
     const auto stored = settings.readFavourites();
 
     if (! stored.contains (lead.getFullPathName(), true))

@@ -300,6 +300,8 @@ TEST_F (PresetListTest, ASettingsFileThatCannotBeReadSafelyIsNeitherReadNorWritt
         { "an instruction inside an element, where the reader hangs", text (favourite + "<?x?>text</PROPERTIES>") },
         { "a value held as elements, text then an element with children, whose single-line writing crashes",
           text (favourite + "<VALUE name=\"other\"><a>t<b><c/></b></a></VALUE></PROPERTIES>") },
+        { "a favourite line that reads as XML, kept alone as elements once the other is unstarred",
+          text (favourite.replace ("val=\"", "val=\"&lt;x/&gt;&#10;") + "</PROPERTIES>") },
     };
 
     for (const auto& [what, bytes] : cases)
