@@ -14,12 +14,14 @@ THREAD_TESTS="*Threads.*"
 
 install_missing_packages "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
+# Both sanitizer builds optimise at -O1: on a cold two-core machine the build is most of the
+# step's time, and -O1 compiles far faster than JUCE's -O3 while the tests run nearly as fast.
+# (A Release build would get JUCE's -O3 on top of any flags given here.)
 BUILD_DIR="$ASAN_BUILD_DIR"
-configure -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF
+configure -DQUILLMOOR_SANITIZE=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 build --target quillmoor_tests quillmoor_validation
 
-# It runs a few seconds of tests: optimising less saves more build time than it costs. (A
-# Release build would get JUCE's -O3 on top of any flags given here.)
 BUILD_DIR="$TSAN_BUILD_DIR"
 configure -DQUILLMOOR_TSAN=ON -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
