@@ -4,6 +4,7 @@
 #include "PresetFiles.h"
 #include "ProductPaths.h"
 #include "processor/Globals.h"
+#include "processor/StateBlob.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ juce::File fileFromPath (const juce::String& path)
 {
     const auto* bytes = path.toRawUTF8();
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
+    if (! StateBlob::isWellFormedUtf8 (bytes, (int) std::strlen (bytes)))
         return {};
 
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();

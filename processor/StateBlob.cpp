@@ -351,12 +351,32 @@ void makeValuesReadable (juce::ValueTree& state, const juce::StringArray& parame
     }
 }
 
+bool isWellFormedUtf8 (const char* text, int length)
+{
+    // The framework's own check passes overlong forms, which its strings then size as the
+    // shorter form and copy as they stand, writing past their end.
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return false;
+
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+
+    for (const auto* end = p + length; p < end && *p != 0; ++p)
+    {
+        const auto lead = p[0];
+        const auto next = p + 1 < end ? p[1] : 0;
+
+        if (lead == 0xc0 || lead == 0xc1 || (lead == 0xe0 && next < 0xa0) || (lead == 0xf0 && next < 0x90) || lead >= 0xf5)
+            return false;
+    }
+
+    return true;
+}
+
 bool isReadableXml (const char* text, int length)
 {
     // The framework's strings step over a character's bytes without looking at them: a broken
     // sequence would carry its readers past the end of the text.
-    return juce::CharPointer_UTF8::isValidString (text, length)
-        && LimitWalk (juce::String::fromUTF8 (text, length).toRawUTF8()).withinLimits();
+    return isWellFormedUtf8 (text, length) && LimitWalk (juce::String::fromUTF8 (text, length).toRawUTF8()).withinLimits();
 }
 
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)

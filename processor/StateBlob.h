@@ -23,6 +23,10 @@ constexpr int maxAttributesPerElement = 256;
     and write only the last. */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
+/** Whether the text (read up to the given length or a zero byte) is UTF-8 that the framework's
+    strings handle safely: valid, and without overlong forms. */
+bool isWellFormedUtf8 (const char* text, int length);
+
 /** Whether the framework's XML reader may be handed this text (read up to the given length or
     a zero byte): valid UTF-8, within the limits above, with no document type declaration and
     no processing instruction inside an element. Other product files in XML go through it too. */

@@ -79,6 +79,7 @@ TEST (StateBlob, RefusesTextsTheFrameworkReaderCannotSurviveOrReadsInconsistentl
         "<K480><a x='1'y='2'/><a\xc3\xa9/></K480>",
         "<K480 a=\"\xc3\"/>", // a broken sequence: the framework's strings would step past the end
         "<K480 a=\"\xff\xff\"/>",
+        "<K480 a=\"\xc0\xbf\xe0\x80\xbf\"/>", // overlong forms: the framework's strings size them short and copy them long
     };
 
     for (const auto& text : refused)
