@@ -42,7 +42,7 @@ protected:
     // No unit can work at a rate that is not positive: such a preparation is to be ignored.
     static bool usableRate (const juce::dsp::ProcessSpec& newSpec);
 
-    // The specification the units are prepared with: at least one channel.
+    // The process settings the units are prepared with: at least one channel.
     static juce::dsp::ProcessSpec withAChannel (juce::dsp::ProcessSpec newSpec);
 
     // Prepares the duckers, clears the display and sizes the work buffer for the announced block.
