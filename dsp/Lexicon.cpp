@@ -647,31 +647,19 @@ forcedinline double Lexicon::frame (Lines& l, double left, double right, const B
     // The cutoffs glide two steps per sample, one for each channel's filter.
     if (! settings.cutoffsSettled)
     {
-        const double hp1 = highPassSmoother.step (settings.highPassCutoff);
-        if (hp1 != lastHighPassL)
-        {
-            inputHighPassL.setCutoff (hp1);
-            lastHighPassL = hp1;
-        }
-        const double hp2 = highPassSmoother.step (settings.highPassCutoff);
-        if (hp2 != lastHighPassR)
-        {
-            inputHighPassR.setCutoff (hp2);
-            lastHighPassR = hp2;
-        }
-
-        const double lp1 = lowPassSmoother.step (settings.lowPassCutoff);
-        if (lp1 != lastLowPassL)
-        {
-            inputLowPassL.setCutoff (lp1);
-            lastLowPassL = lp1;
-        }
-        const double lp2 = lowPassSmoother.step (settings.lowPassCutoff);
-        if (lp2 != lastLowPassR)
-        {
-            inputLowPassR.setCutoff (lp2);
-            lastLowPassR = lp2;
-        }
+        // A filter's coefficients are recomputed only when its cutoff moved.
+        const auto glide = [] (auto& smoother, double target, auto& filter, double& last) {
+            const double cutoff = smoother.step (target);
+            if (cutoff != last)
+            {
+                filter.setCutoff (cutoff);
+                last = cutoff;
+            }
+        };
+        glide (highPassSmoother, settings.highPassCutoff, inputHighPassL, lastHighPassL);
+        glide (highPassSmoother, settings.highPassCutoff, inputHighPassR, lastHighPassR);
+        glide (lowPassSmoother, settings.lowPassCutoff, inputLowPassL, lastLowPassL);
+        glide (lowPassSmoother, settings.lowPassCutoff, inputLowPassR, lastLowPassR);
     }
 
     const auto dec = static_cast<float> (settings.decaySettled ? settings.decay : decaySmoother.step (settings.decay));
