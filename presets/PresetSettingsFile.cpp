@@ -75,7 +75,7 @@ juce::File readableOrNone (const juce::File& file)
 
 PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile()) {}
 
-PresetSettingsFile::PresetSettingsFile (const juce::File& file) : juce::PropertiesFile (readableOrNone (file), ProductPaths::settingsFileOptions()) {}
+PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk) : juce::PropertiesFile (readableOrNone (settingsFileOnDisk), ProductPaths::settingsFileOptions()) {}
 
 PresetSettingsFile::~PresetSettingsFile()
 {
@@ -124,10 +124,10 @@ void PresetSettingsFile::flush()
     if (! mayBeRead (getFile()))
         return;
 
-    auto options = ProductPaths::settingsFileOptions();
-    options.doNotSave = true;
-    options.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile onDisk (getFile(), options);
+    auto readOnly = ProductPaths::settingsFileOptions();
+    readOnly.doNotSave = true;
+    readOnly.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile onDisk (getFile(), readOnly);
     auto merged = parseFavourites (onDisk.getValue (favouritesKey));
 
     for (const auto& path : base)
