@@ -29,6 +29,8 @@ void M_OS::prepareOS (juce::dsp::ProcessSpec newSpec)
     for (auto& stage : stages)
         stage->initProcessing ((size_t) spec.maximumBlockSize);
 
+    factorTwo.prepare ((size_t) spec.maximumBlockSize);
+
     for (auto& line : latencyLines)
         line.prepare (spec);
 
@@ -99,7 +101,8 @@ void M_OS::process (juce::AudioBuffer<double>& buffer, Callback&& callback)
     if (! callback)
         throw std::bad_function_call();
 
-    auto& stage = *stages[(size_t) juce::jlimit (0, 3, activeStage.load (std::memory_order_relaxed))];
+    const auto active = juce::jlimit (0, 3, activeStage.load (std::memory_order_relaxed));
+    auto& stage = *stages[(size_t) active];
 
     buffer.getArrayOfWritePointers();
     juce::dsp::AudioBlock<double> whole (buffer);
@@ -119,8 +122,18 @@ void M_OS::process (juce::AudioBuffer<double>& buffer, Callback&& callback)
     for (size_t start = 0; start < block.getNumSamples(); start += chunk)
     {
         auto piece = block.getSubBlock (start, std::min (chunk, block.getNumSamples() - start));
-        auto oversampled = stage.processSamplesUp (piece);
-        callback (oversampled);
-        stage.processSamplesDown (piece);
+
+        if (active == 1)
+        {
+            auto oversampled = factorTwo.processSamplesUp (piece);
+            callback (oversampled);
+            factorTwo.processSamplesDown (piece);
+        }
+        else
+        {
+            auto oversampled = stage.processSamplesUp (piece);
+            callback (oversampled);
+            stage.processSamplesDown (piece);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/LatestUpdate.h"
 #include "dsp/MDelayLine2.h"
+#include "dsp/MHalfBand2x.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -45,6 +46,9 @@ private:
 
     bool prepared = false;
     LatestUpdate stageUpdate;
+
+    // Does stage 1's work, bit for bit as the framework would, at a fraction of its cost.
+    MHalfBand2x factorTwo;
 
     JUCE_DECLARE_NON_COPYABLE (M_OS)
 };
