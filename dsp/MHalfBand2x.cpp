@@ -1,6 +1,7 @@
 #include "dsp/MHalfBand2x.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -12,72 +13,90 @@
 
 namespace
 {
-// One output sample from a window of `window` input samples (oldest first): each pair of
-// symmetric samples is summed, scaled by its tap and added to a sum that starts at zero, taps
-// taken outermost first. Keeping exactly this order is what keeps the result bit for bit.
-inline double convolve (const double* w, size_t window, const double* taps, size_t numTaps) noexcept
+// One channel's output sample from a window of `window` frames, oldest first, the channel's
+// samples two apart: each pair of symmetric samples is summed, scaled by its tap and added to a
+// sum that starts at zero, taps taken outermost first. Keeping exactly this order is what keeps
+// the result bit for bit.
+inline double convolveLane (const double* w, size_t window, const double* taps, size_t numTaps) noexcept
 {
     auto out = 0.0;
     for (size_t j = 0; j < numTaps; ++j)
-        out += (w[j] + w[window - 1 - j]) * taps[j];
+        out += (w[2 * j] + w[2 * (window - 1 - j)]) * taps[j];
     return out;
 }
 
 #if QUILLMOOR_HALFBAND_SSE2
-// 2 × Pairs neighbouring output samples, one per lane, each lane summing in the order above.
-// `tapPairs` holds every tap twice, 16-byte aligned.
-template <size_t Pairs>
-inline void convolvePairs (const double* w, size_t window, const double* tapPairs, size_t numTaps,
-                           __m128d (&acc)[Pairs]) noexcept
+// The same for both channels of `Frames` consecutive frames, one register per frame with a
+// channel in each lane. `w` and `tapPairs` (every tap twice) are 16-byte aligned.
+template <size_t Frames>
+inline void convolveFrames (const double* w, size_t window, const double* tapPairs, size_t numTaps,
+                            __m128d (&acc)[Frames]) noexcept
 {
     for (auto& a : acc)
         a = _mm_setzero_pd();
 
-    const auto* last = w + window - 1;
+    const auto* last = w + 2 * (window - 1);
 
     for (size_t j = 0; j < numTaps; ++j)
     {
         const auto tap = _mm_load_pd (tapPairs + 2 * j);
 
-        for (size_t r = 0; r < Pairs; ++r)
+        for (size_t r = 0; r < Frames; ++r)
         {
-            const auto older = _mm_loadu_pd (w + 2 * r + j);
-            const auto newer = _mm_loadu_pd (last + 2 * r - j);
+            const auto older = _mm_load_pd (w + 2 * (r + j));
+            const auto newer = _mm_load_pd (last + 2 * r - 2 * j);
             acc[r] = _mm_add_pd (acc[r], _mm_mul_pd (_mm_add_pd (older, newer), tap));
         }
     }
 }
 #endif
 
-// Runs the convolution over n output samples of `line`, handing each result to the emitters:
-// emitPair (i, lanes for i and i + 1) where SIMD is available, emitOne (i, value) otherwise.
-template <typename EmitPair, typename EmitOne>
-inline void convolveAll (const double* line, size_t n, size_t window, const std::vector<double>& taps,
-                         const std::vector<double>& tapPairs, EmitPair&& emitPair, EmitOne&& emitOne) noexcept
+// Runs the convolution over n frames of `line` for both channels, handing each frame's pair of
+// results to emit (frame, channel 0, channel 1).
+template <typename Emit>
+inline void convolveStereo (const double* line, size_t n, size_t window, const std::vector<double>& taps,
+                            const double* tapPairs, Emit&& emit) noexcept
 {
     size_t i = 0;
 #if QUILLMOOR_HALFBAND_SSE2
-    // Four pairs at a time keep four independent sums in flight.
-    for (; i + 8 <= n; i += 8)
+    // Four frames at a time keep four independent sums in flight.
+    for (; i + 4 <= n; i += 4)
     {
         __m128d acc[4];
-        convolvePairs (line + i, window, tapPairs.data(), taps.size(), acc);
-        for (int r = 0; r < 4; ++r)
-            emitPair (i + 2 * (size_t) r, acc[r]);
+        convolveFrames (line + 2 * i, window, tapPairs, taps.size(), acc);
+        for (size_t r = 0; r < 4; ++r)
+            emit (i + r, acc[r]);
     }
-
-    for (; i + 2 <= n; i += 2)
-    {
-        __m128d acc[1];
-        convolvePairs (line + i, window, tapPairs.data(), taps.size(), acc);
-        emitPair (i, acc[0]);
-    }
-#else
-    juce::ignoreUnused (tapPairs, emitPair);
-#endif
 
     for (; i < n; ++i)
-        emitOne (i, convolve (line + i, window, taps.data(), taps.size()));
+    {
+        __m128d acc[1];
+        convolveFrames (line + 2 * i, window, tapPairs, taps.size(), acc);
+        emit (i, acc[0]);
+    }
+#else
+    juce::ignoreUnused (tapPairs);
+    for (; i < n; ++i)
+        emit (i, convolveLane (line + 2 * i, window, taps.data(), taps.size()),
+              convolveLane (line + 2 * i + 1, window, taps.data(), taps.size()));
+#endif
+}
+
+// The first 16-byte aligned element of a vector allocated one element longer than needed.
+double* aligned (std::vector<double>& v) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t> (v.data());
+    return v.data() + ((address & 15) != 0 ? 1 : 0);
+}
+
+// Moves the last `frames` frames of a channel's line (after `n` new ones) to its start.
+void keepHistory (double* line, size_t frames, size_t n, size_t channels) noexcept
+{
+    if (channels == 2)
+        std::memmove (line, line + 2 * n, 2 * frames * sizeof (double));
+    else
+        for (size_t t = 0; t < frames; ++t)
+            line[2 * t] = line[2 * (t + n)];
 }
 } // namespace
 
@@ -117,11 +136,12 @@ MHalfBand2x::Filter MHalfBand2x::design (double transitionWidth, double stopband
     f.centre = fir[length / 2];
 
     for (size_t k = 0; k < length / 2; k += 2)
-    {
         f.taps.push_back (fir[k]);
-        f.tapPairs.push_back (fir[k]);
-        f.tapPairs.push_back (fir[k]);
-    }
+
+    f.tapStorage.assign (2 * f.taps.size() + 1, 0.0);
+    auto* pairs = aligned (f.tapStorage);
+    for (size_t j = 0; j < f.taps.size(); ++j)
+        pairs[2 * j] = pairs[2 * j + 1] = f.taps[j];
 
     return f;
 }
@@ -130,12 +150,9 @@ void MHalfBand2x::prepare (size_t maximumBlockSize)
 {
     maximumBlock = maximumBlockSize;
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
-    {
-        upLine[ch].assign (up.window - 1 + maximumBlock, 0.0);
-        downLine[ch].assign (down.window - 1 + maximumBlock, 0.0);
-        oddLine[ch].assign (oddDelay + maximumBlock, 0.0);
-    }
+    upStorage.assign (2 * (up.window - 1 + maximumBlock) + 1, 0.0);
+    downStorage.assign (2 * (down.window - 1 + maximumBlock) + 1, 0.0);
+    oddStorage.assign (2 * (oddDelay + maximumBlock) + 1, 0.0);
 
     oversampled.setSize ((int) numChannels, (int) (2 * maximumBlock), false, false, true);
     reset();
@@ -143,12 +160,8 @@ void MHalfBand2x::prepare (size_t maximumBlockSize)
 
 void MHalfBand2x::reset() noexcept
 {
-    for (size_t ch = 0; ch < numChannels; ++ch)
-    {
-        std::fill (upLine[ch].begin(), upLine[ch].end(), 0.0);
-        std::fill (downLine[ch].begin(), downLine[ch].end(), 0.0);
-        std::fill (oddLine[ch].begin(), oddLine[ch].end(), 0.0);
-    }
+    for (auto* storage : { &upStorage, &downStorage, &oddStorage })
+        std::fill (storage->begin(), storage->end(), 0.0);
 
     for (int ch = 0; ch < oversampled.getNumChannels(); ++ch)
         std::fill_n (oversampled.getWritePointer (ch), oversampled.getNumSamples(), 0.0);
@@ -166,38 +179,46 @@ juce::dsp::AudioBlock<double> MHalfBand2x::processSamplesUp (const juce::dsp::Au
     const auto channels = std::min (input.getNumChannels(), numChannels);
     jassert (n <= maximumBlock);
     const auto history = up.window - 1;
+    auto* line = aligned (upStorage);
+    const auto centre = up.centre;
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
-        auto* line = upLine[ch].data();
         const auto* x = input.getChannelPointer (ch);
-        auto* out = oversampled.getWritePointer ((int) ch);
-
         for (size_t i = 0; i < n; ++i)
-            line[history + i] = 2 * x[i];
-
-        const auto centre = up.centre;
-        const auto* odd = line + centreOffset;
-
-        convolveAll (
-            line, n, up.window, up.taps, up.tapPairs,
-            [&] (size_t i, auto even) {
-#if QUILLMOOR_HALFBAND_SSE2
-                const auto oddPair = _mm_mul_pd (_mm_loadu_pd (odd + i), _mm_set1_pd (centre));
-                _mm_storeu_pd (out + 2 * i, _mm_unpacklo_pd (even, oddPair));
-                _mm_storeu_pd (out + 2 * i + 2, _mm_unpackhi_pd (even, oddPair));
-#else
-                juce::ignoreUnused (i, even);
-#endif
-            },
-            [&] (size_t i, double even) {
-                out[2 * i] = even;
-                out[2 * i + 1] = odd[i] * centre;
-            });
-
-        std::memmove (line, line + n, history * sizeof (double));
+            line[2 * (history + i) + ch] = 2 * x[i];
     }
 
+    auto* out0 = oversampled.getWritePointer (0);
+    auto* out1 = oversampled.getWritePointer (1);
+
+    if (channels == 2)
+    {
+#if QUILLMOOR_HALFBAND_SSE2
+        convolveStereo (line, n, up.window, up.taps, aligned (up.tapStorage), [&] (size_t i, __m128d even) {
+            const auto odd = _mm_mul_pd (_mm_load_pd (line + 2 * (i + centreOffset)), _mm_set1_pd (centre));
+            _mm_storeu_pd (out0 + 2 * i, _mm_unpacklo_pd (even, odd));
+            _mm_storeu_pd (out1 + 2 * i, _mm_unpackhi_pd (even, odd));
+        });
+#else
+        convolveStereo (line, n, up.window, up.taps, nullptr, [&] (size_t i, double even0, double even1) {
+            out0[2 * i] = even0;
+            out0[2 * i + 1] = line[2 * (i + centreOffset)] * centre;
+            out1[2 * i] = even1;
+            out1[2 * i + 1] = line[2 * (i + centreOffset) + 1] * centre;
+        });
+#endif
+    }
+    else if (channels == 1)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            out0[2 * i] = convolveLane (line + 2 * i, up.window, up.taps.data(), up.taps.size());
+            out0[2 * i + 1] = line[2 * (i + centreOffset)] * centre;
+        }
+    }
+
+    keepHistory (line, history, n, channels);
     return juce::dsp::AudioBlock<double> (oversampled).getSubBlock (0, 2 * n);
 }
 
@@ -207,37 +228,45 @@ void MHalfBand2x::processSamplesDown (juce::dsp::AudioBlock<double>& output) noe
     const auto channels = std::min (output.getNumChannels(), numChannels);
     jassert (n <= maximumBlock);
     const auto history = down.window - 1;
+    auto* line = aligned (downStorage);
+    auto* odd = aligned (oddStorage);
+    const auto centre = down.centre;
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
-        auto* line = downLine[ch].data();
-        auto* oddHistory = oddLine[ch].data();
         const auto* in = oversampled.getReadPointer ((int) ch);
-        auto* out = output.getChannelPointer (ch);
-
         for (size_t i = 0; i < n; ++i)
         {
-            line[history + i] = in[2 * i];
-            oddHistory[oddDelay + i] = in[2 * i + 1];
+            line[2 * (history + i) + ch] = in[2 * i];
+            odd[2 * (oddDelay + i) + ch] = in[2 * i + 1];
         }
-
-        const auto centre = down.centre;
-
-        convolveAll (
-            line, n, down.window, down.taps, down.tapPairs,
-            [&] (size_t i, auto even) {
-#if QUILLMOOR_HALFBAND_SSE2
-                const auto odd = _mm_mul_pd (_mm_loadu_pd (oddHistory + i), _mm_set1_pd (centre));
-                _mm_storeu_pd (out + i, _mm_add_pd (even, odd));
-#else
-                juce::ignoreUnused (i, even);
-#endif
-            },
-            [&] (size_t i, double even) {
-                out[i] = even + oddHistory[i] * centre;
-            });
-
-        std::memmove (line, line + n, history * sizeof (double));
-        std::memmove (oddHistory, oddHistory + n, oddDelay * sizeof (double));
     }
+
+    auto* out0 = output.getChannelPointer (0);
+
+    if (channels == 2)
+    {
+        auto* out1 = output.getChannelPointer (1);
+
+#if QUILLMOOR_HALFBAND_SSE2
+        convolveStereo (line, n, down.window, down.taps, aligned (down.tapStorage), [&] (size_t i, __m128d even) {
+            const auto sum = _mm_add_pd (even, _mm_mul_pd (_mm_load_pd (odd + 2 * i), _mm_set1_pd (centre)));
+            _mm_storel_pd (out0 + i, sum);
+            _mm_storeh_pd (out1 + i, sum);
+        });
+#else
+        convolveStereo (line, n, down.window, down.taps, nullptr, [&] (size_t i, double even0, double even1) {
+            out0[i] = even0 + odd[2 * i] * centre;
+            out1[i] = even1 + odd[2 * i + 1] * centre;
+        });
+#endif
+    }
+    else if (channels == 1)
+    {
+        for (size_t i = 0; i < n; ++i)
+            out0[i] = convolveLane (line + 2 * i, down.window, down.taps.data(), down.taps.size()) + odd[2 * i] * centre;
+    }
+
+    keepHistory (line, history, n, channels);
+    keepHistory (odd, oddDelay, n, channels);
 }

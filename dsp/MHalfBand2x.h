@@ -2,16 +2,15 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <array>
 #include <vector>
 
 // Factor-2 up- and downsampling through the framework's half-band equiripple FIR, for up to two
 // channels, giving the framework's factor-2 stage's output bit for bit: the same coefficients,
 // latency and state, and the same double operations in the same order for every output sample.
 // It exists because the framework's stage spends most of its time shifting its whole state by
-// one input sample per sample; here each channel's recent input lies in one contiguous line,
-// only the state taps that can ever be non-zero are read, and two neighbouring output samples are
-// computed side by side, each in its own SIMD lane with its own sequential sum.
+// one input sample per sample; here the recent input lies in one contiguous line, only the state
+// taps that can ever be non-zero are read, and the two channels are computed side by side, each
+// in its own SIMD lane with its own sequential sum.
 class MHalfBand2x
 {
 public:
@@ -40,8 +39,8 @@ public:
 private:
     struct Filter
     {
-        std::vector<double> taps;     // the symmetric taps that meet input samples, outermost first
-        std::vector<double> tapPairs; // each of them twice, for two lanes
+        std::vector<double> taps;       // the symmetric taps that meet input samples, outermost first
+        std::vector<double> tapStorage; // each of them twice, one per channel, 16-byte aligned
         double centre = 0.0;
         int order = 0;
         size_t window = 0; // input samples one output sample reads
@@ -54,8 +53,9 @@ private:
     size_t oddDelay = 0;     // base-rate samples the downsampler delays the odd phase by
     size_t maximumBlock = 0;
 
-    // Per channel: the window's history followed by room for one block.
-    std::array<std::vector<double>, numChannels> upLine, downLine, oddLine;
+    // The two channels side by side, frame by frame, 16-byte aligned: the window's history
+    // followed by room for one block.
+    std::vector<double> upStorage, downStorage, oddStorage;
     juce::AudioBuffer<double> oversampled;
 
     JUCE_DECLARE_NON_COPYABLE (MHalfBand2x)
