@@ -123,21 +123,24 @@ BBDelay::BBDelay (Stk& context)
     delayGlide.setCutoff (2.0);
 
     // The noise filter is prepared again by prepareBBD; preparing it now keeps an early tick safe.
-    prepareNoiseFilter ({ 44100.0, 256, 1 });
+    prepareNoiseFilter (44100.0);
 
     noiseGainDb = noiseLevelDb.load();
     noiseGain = dbToGain (noiseGainDb);
 }
 
-void BBDelay::prepareNoiseFilter (juce::dsp::ProcessSpec spec)
+void NoiseLowPass::prepare (double sampleRate, double cutoffHz, double resonance) noexcept
 {
-    // Only channel 0 is read, but it must exist.
-    spec.numChannels = std::max<juce::uint32> (spec.numChannels, 1);
+    g = std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
+    damping = 1.0 / resonance;
+    h = 1.0 / (1.0 + damping * g + g * g);
+    s1 = 0.0;
+    s2 = 0.0;
+}
 
-    noiseFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    noiseFilter.setCutoffFrequency (100.0);
-    noiseFilter.setResonance (0.707);
-    noiseFilter.prepare (spec);
+void BBDelay::prepareNoiseFilter (double rate) noexcept
+{
+    noiseFilter.prepare (rate, 100.0, 0.707);
 }
 
 void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
@@ -157,7 +160,7 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
     dcBlocker.setCutoff (50.0);
     delayGlide.setCutoff (2.0);
 
-    prepareNoiseFilter (spec);
+    prepareNoiseFilter (spec.sampleRate);
 
     for (auto* s : { &depthSmoother, &amountSmoother, &regenSmoother, &delaySmoother, &clipSmoother })
         s->prepare (spec, static_cast<double> (1.0e-4f));
@@ -312,23 +315,13 @@ struct ObjectParts
     bool feedbackPlacedEachSample;
 };
 
-// The filters and lines in locals, for a block of steady ticks.
-struct CopiedParts
+// Whether every filter and line of the core can be held in locals for a block.
+bool partsFitLocals (const BBDelay& c) noexcept
 {
-    FilterCopy<2, 2> compressorFollower, expanderFollower;
-    FilterCopy<8, 8> antiAlias;
-    FilterCopy<6, 6> reconstruction;
-    FilterCopy<3, 3> post;
-    LineCopy main, feedback;
-    bool feedbackPlacedEachSample;
-
-    static bool fit (const BBDelay& c) noexcept
-    {
-        return FilterCopy<2, 2>::fits (c.compressorFollower) && FilterCopy<2, 2>::fits (c.expanderFollower)
-            && FilterCopy<8, 8>::fits (c.antiAliasFilter) && FilterCopy<6, 6>::fits (c.reconstructionFilter)
-            && FilterCopy<3, 3>::fits (c.postFilter) && LineCopy::fits (c.mainLine) && LineCopy::fits (c.feedbackLine);
-    }
-};
+    return FilterCopy<2, 2>::fits (c.compressorFollower) && FilterCopy<2, 2>::fits (c.expanderFollower)
+        && FilterCopy<8, 8>::fits (c.antiAliasFilter) && FilterCopy<6, 6>::fits (c.reconstructionFilter)
+        && FilterCopy<3, 3>::fits (c.postFilter) && LineCopy::fits (c.mainLine) && LineCopy::fits (c.feedbackLine);
+}
 
 // One smoother for a block toward a fixed target. A glide that has arrived stays on its target, so
 // its steps are skipped.
@@ -432,7 +425,7 @@ void BBDelay::run (Parts& parts, double* samples, int n) noexcept
                 // Noise that follows the signal: scaled by the raw input and the last output.
                 const double r = noise.tick();
                 const auto nz = static_cast<float> (r * g * input * previousOut);
-                const double filteredNoise = noiseFilter.processSample (0, static_cast<double> (nz));
+                const double filteredNoise = noiseFilter.process (static_cast<double> (nz));
                 const float noiseOut = noiseIsOn ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
 
                 const double w = steady ? clip.target : clip.step();
@@ -509,6 +502,233 @@ void BBDelay::run (Parts& parts, double* samples, int n) noexcept
     parts.feedback.store();
 }
 
+void BBDelay::runInLocals (double* samples, int n) noexcept
+{
+    // Locals whose address never leaves this function: stores to the samples or to a ring cannot
+    // touch them, so the compiler keeps them in registers across those stores.
+    FilterCopy<2, 2> compressorTaps (compressorFollower), expanderTaps (expanderFollower);
+    FilterCopy<8, 8> antiAlias (antiAliasFilter);
+    FilterCopy<6, 6> reconstruction (reconstructionFilter);
+    FilterCopy<3, 3> post (postFilter);
+    LineCopy main (mainLine), side (feedbackLine);
+
+    const auto minDelay = static_cast<double> (minDelaySeconds);
+    const auto maxDelay = static_cast<double> (maxDelaySeconds);
+
+    const float levelDb = noiseLevelDb.load();
+
+    if (levelDb != noiseGainDb)
+    {
+        noiseGainDb = levelDb;
+        noiseGain = dbToGain (levelDb);
+    }
+
+    const float g = noiseGain;
+    const bool noiseIsOn = noiseOn.load() != 0.0;
+    const bool pingPong = pingPongFeedback.load();
+    const double m = mix.load();
+
+    Glide time (delaySmoother, delayTime.load());
+    Glide clip (clipSmoother, static_cast<double> (clipAmount.load()));
+    Glide texture (amountSmoother, amount.load());
+    Glide depth (depthSmoother, modDepth.load());
+    Glide regeneration (regenSmoother, regen.load());
+
+    const double glideCoefficient = delayGlide.coefficient;
+    double glideState = delayGlide.state;
+    const float blockerCoefficient = dcBlocker.coefficient;
+    float blockerState = dcBlocker.state;
+
+    const double noiseG = noiseFilter.g, noiseH = noiseFilter.h, noiseGPlusDamping = noiseFilter.g + noiseFilter.damping;
+    double noiseS1 = noiseFilter.s1, noiseS2 = noiseFilter.s2;
+
+    double seconds = delaySeconds, blocked = dcBlocked, previousCompressed = compressorPrevious;
+    double stage = stageValue, delayed = delayedValue, rebuilt = reconstructed, fed = feedback, previousOut = prevOut;
+    double lastDelay = std::numeric_limits<double>::quiet_NaN(); // a NaN placement is ignored
+
+    // Everything that does not depend on the signal in the loop, for one chunk ahead.
+    double sweep[lfoChunk], scaled[lfoChunk], noiseIn[lfoChunk], delays[lfoChunk];
+    double clipAt[lfoChunk], regenAt[lfoChunk];
+    float textureAt[lfoChunk], noiseOut[lfoChunk];
+    double compressed[lfoChunk], outs[lfoChunk], fedAt[lfoChunk];
+    size_t readAt[lfoChunk];
+    double weightAt[lfoChunk], weightAfter[lfoChunk];
+
+    double* const ring = main.ring;
+    const size_t size = main.size;
+
+    // The compressor, from the feedback of the sample before.
+    auto compress = [&] (int j, double fedBefore) noexcept {
+        const double env = compressorTaps.tick (std::abs (previousCompressed));
+        const double divisor = env < 1.0e-4 ? 0.0101 : 0.01 + env;
+        previousCompressed = (0.5 * scaled[j] + fedBefore) / divisor;
+        compressed[j] = previousCompressed;
+    };
+
+    // Noise that follows the signal: scaled by the raw input and the last output.
+    auto makeNoise = [&] (int j, double lastOut) noexcept {
+        const auto nz = static_cast<float> (noiseIn[j] * std::clamp (lastOut, -0.99, 0.99));
+        const double filteredNoise = NoiseLowPass::step (noiseG, noiseH, noiseGPlusDamping, noiseS1, noiseS2, static_cast<double> (nz));
+        noiseOut[j] = noiseIsOn ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
+    };
+
+    // The signal entering the line: anti-aliased, clipped and blended with the noise.
+    auto shape = [&] (int j) noexcept {
+        stage = antiAlias.tick (compressed[j]);
+        const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (clipAt[j]));
+        const float t = textureAt[j];
+        const auto s = static_cast<float> (stage);
+        stage = (1.0f - t) * s + (noiseOut[j] + k) * t;
+    };
+
+    // From the line's output to the feedback and the sample's output.
+    auto rebuild = [&] (int j, double fromLine) noexcept {
+        delayed = fromLine;
+        rebuilt = post.tick (reconstruction.tick (delayed));
+        rebuilt = rebuilt * expanderTaps.tick (std::abs (rebuilt));
+
+        const auto xs = static_cast<float> (rebuilt);
+        blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
+        blocked = static_cast<double> (xs - blockerState);
+
+        // The feedback is taken before the DC blocker.
+        fed = regenAt[j] * 2.5 * rebuilt;
+
+        if (pingPong)
+        {
+            side.setDelay (delays[j]);
+            fed = side.tick (fed);
+        }
+
+        fedAt[j] = fed;
+
+        const double out = ((1.0 - m) * scaled[j] + m * blocked) / 0.30000001192092896;
+        previousOut = out;
+        outs[j] = out;
+    };
+
+    for (int start = 0; start < n; start += lfoChunk)
+    {
+        const int length = std::min (lfoChunk, n - start);
+        lfo.tick (sweep, length);
+
+        // Whether every read of the chunk lies in samples written before it, so that the line can
+        // be read for the whole chunk before it is written.
+        bool readsAhead = true;
+        size_t writeAt = main.inPoint;
+
+        for (int j = 0; j < length; ++j)
+        {
+            double x = samples[start + j];
+
+            // A NaN or infinity from outside would stay in the feedback loop for good.
+            if (! std::isfinite (x))
+                x = 0.0;
+
+            scaled[j] = inputScale * x;
+            noiseIn[j] = noise.tick() * g * x;
+
+            seconds = std::clamp (time.step(), minDelay, maxDelay);
+            glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
+
+            const auto glided = static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate);
+            const double p = depth.step();
+            const auto swept = static_cast<float> (p * sweep[j] * static_cast<double> (glided) * static_cast<double> (0.7f)
+                                                   + static_cast<double> (glided));
+            const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
+            lastDelay = std::isnan (delaySamples) ? lastDelay : delaySamples;
+            delays[j] = delaySamples;
+
+            clipAt[j] = clip.step();
+            textureAt[j] = static_cast<float> (texture.step());
+            regenAt[j] = regeneration.step();
+
+            // The read at j touches the position d behind its write and the one after it: both lie
+            // before the chunk's first write when d > j + 1.
+            readsAhead = readsAhead && delaySamples > j + 1.0
+                && DelayL::readPosition (delaySamples, writeAt, size, readAt[j], weightAfter[j], weightAt[j]);
+            writeAt = writeAt + 1 == size ? 0 : writeAt + 1;
+        }
+
+        if (readsAhead)
+        {
+            // The read side, then the write side with the compressor and the noise: two loops whose
+            // samples overlap, where one loop through all of it waits on each sample's long chain.
+            // The second holds both long recurrences (compressor, noise filter) side by side.
+            const double fedBefore = fed;
+            const double outBefore = previousOut;
+
+            for (int j = 0; j < length; ++j)
+            {
+                const size_t at = readAt[j];
+                const size_t after = at + 1 == size ? 0 : at + 1;
+                rebuild (j, ring[at] * weightAt[j] + ring[after] * weightAfter[j]);
+            }
+
+            for (int j = 0; j < length; ++j)
+            {
+                compress (j, j == 0 ? fedBefore : fedAt[j - 1]);
+                makeNoise (j, j == 0 ? outBefore : outs[j - 1]);
+                shape (j);
+                ring[main.inPoint] = stage * main.gain;
+                main.inPoint = main.inPoint + 1 == size ? 0 : main.inPoint + 1;
+            }
+
+            // As placing and ticking the line would leave it.
+            const int last = length - 1;
+            main.delay = delays[last];
+            main.target = delays[last];
+            main.alpha = weightAfter[last];
+            main.omAlpha = weightAt[last];
+            main.outPoint = readAt[last] + 1 == size ? 0 : readAt[last] + 1;
+            main.output = delayed;
+        }
+        else
+        {
+            for (int j = 0; j < length; ++j)
+            {
+                compress (j, fed);
+                makeNoise (j, previousOut);
+                shape (j);
+                main.setDelay (delays[j]);
+                rebuild (j, main.tick (stage));
+            }
+        }
+
+        std::copy_n (outs, length, samples + start);
+    }
+
+    // The feedback line is placed every sample, ticked or not: only the last placement shows.
+    if (! pingPong)
+        side.setDelay (lastDelay);
+
+    for (auto* glide : { &time, &clip, &texture, &depth, &regeneration })
+        glide->store();
+
+    delayGlide.state = glideState;
+    dcBlocker.state = blockerState;
+    noiseFilter.s1 = noiseS1;
+    noiseFilter.s2 = noiseS2;
+
+    delaySeconds = seconds;
+    inputScaled = scaled[(n - 1) % lfoChunk];
+    dcBlocked = blocked;
+    compressorPrevious = previousCompressed;
+    stageValue = stage;
+    delayedValue = delayed;
+    reconstructed = rebuilt;
+    feedback = fed;
+    prevOut = previousOut;
+
+    compressorTaps.store();
+    expanderTaps.store();
+    antiAlias.store();
+    reconstruction.store();
+    post.store();
+    main.store();
+    side.store();
+}
+
 void BBDelay::process (double* samples, int n) noexcept
 {
     if (filterSetPending.load (std::memory_order_relaxed) && filterSetPending.exchange (false, std::memory_order_acq_rel))
@@ -517,12 +737,9 @@ void BBDelay::process (double* samples, int n) noexcept
     if (n <= 0)
         return;
 
-    if (CopiedParts::fit (*this))
+    if (partsFitLocals (*this))
     {
-        CopiedParts parts { FilterCopy<2, 2> (compressorFollower), FilterCopy<2, 2> (expanderFollower),
-                            FilterCopy<8, 8> (antiAliasFilter), FilterCopy<6, 6> (reconstructionFilter),
-                            FilterCopy<3, 3> (postFilter), LineCopy (mainLine), LineCopy (feedbackLine), false };
-        run (parts, samples, n);
+        runInLocals (samples, n);
         return;
     }
 

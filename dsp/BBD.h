@@ -22,6 +22,33 @@ float bbdClip (float x, float amount) noexcept;
 namespace stk
 {
 
+// Resonant low-pass for the core's noise: two trapezoidal integrators in a loop (the
+// topology-preserving state-variable form). Inline, with its state in plain fields, so that the
+// core can hold it in locals for a block.
+struct NoiseLowPass
+{
+    // Sets the coefficients for the rate and clears the state.
+    void prepare (double sampleRate, double cutoffHz, double resonance) noexcept;
+
+    // The state after one input and the low-pass output it gives.
+    static double step (double g, double h, double gPlusDamping, double& s1, double& s2, double x) noexcept
+    {
+        const double high = h * (x - s1 * gPlusDamping - s2);
+        const double band = high * g + s1;
+        s1 = high * g + band;
+        const double low = band * g + s2;
+        s2 = band * g + low;
+        return low;
+    }
+
+    double process (double x) noexcept { return step (g, h, g + damping, s1, s2, x); }
+
+    double g = 0.0;       // integrator gain: tan (pi fc / fs)
+    double damping = 0.0; // 1 / resonance
+    double h = 1.0;       // 1 / (1 + damping g + g^2)
+    double s1 = 0.0, s2 = 0.0;
+};
+
 // One channel of the bucket-brigade delay: compressor, anti-aliasing filter, clipper and
 // signal-dependent noise, a gliding and swept delay, reconstruction filters, expander, DC blocker
 // and a feedback path with an optional second line for ping-pong.
@@ -89,7 +116,7 @@ public:
     RelaxedAtomic<bool> pingPongFeedback { false };
     double prevOut = -101.0;
     RelaxedAtomic<float> clipAmount { 1.0f };
-    juce::dsp::StateVariableTPTFilter<double> noiseFilter;
+    NoiseLowPass noiseFilter;
     MSmoother depthSmoother;
     MSmoother amountSmoother;
     MSmoother regenSmoother;
@@ -104,8 +131,11 @@ private:
     template <typename Parts>
     void run (Parts& parts, double* samples, int n) noexcept;
 
+    // process while every filter and line can be held in locals.
+    void runInLocals (double* samples, int n) noexcept;
+
     void loadFilterSet (int type);
-    void prepareNoiseFilter (juce::dsp::ProcessSpec spec);
+    void prepareNoiseFilter (double rate) noexcept;
 
     std::atomic<bool> filterSetPending { false };
 

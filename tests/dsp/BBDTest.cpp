@@ -3,6 +3,8 @@
 #include "dsp/BBD.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -346,5 +348,105 @@ TEST (BBDelay, TenSecondsOfNoiseStayFiniteAndBounded)
         // At full regeneration the loop settles near 4 rms: loud, but held by its compressor and clipper.
         EXPECT_LT (peak, 100.0) << rate;
         EXPECT_GT (peak, 0.1) << rate;
+    }
+}
+
+// A block runs the line's read side ahead of its write side where every read of a chunk lies in
+// samples written before it, and sample by sample otherwise. Delays swept across that boundary,
+// ping-pong, the other filter set and glides under way must sound exactly as single ticks do.
+TEST (BBDelay, BlocksMatchSingleTicksBitForBit)
+{
+    constexpr double rate = 48000.0;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (stk::BBDelay&)> setUp, later;
+    };
+
+    const Case cases[] = {
+        { "short delay swept from 18 to 100 samples",
+          [] (stk::BBDelay& c) {
+              c.delayTime = 0.00125;
+              c.modDepth = 1.0;
+              c.setLfoIncrement (7.0 * 2048.0 / rate);
+              c.regen = 0.2;
+              c.amount = 0.5;
+              c.noiseOn = 1.0;
+              c.noiseLevelDb = -20.0f;
+          },
+          [] (stk::BBDelay& c) {
+              c.delayTime = 0.0001;
+          } },
+        { "ping-pong, other filter set, gliding through short delays",
+          [] (stk::BBDelay& c) {
+              c.delayTime = 0.03;
+              c.pingPongFeedback = true;
+              c.bbdType = 1;
+              c.setBBDFilters();
+              c.regen = 0.25;
+              c.amount = 1.0;
+              c.noiseOn = 1.0;
+              c.noiseLevelDb = -10.0f;
+          },
+          [] (stk::BBDelay& c) {
+              c.delayTime = 0.001;
+              c.amount = 0.0;
+              c.clipAmount = 0.0f;
+              c.regen = 0.1;
+              c.modDepth = 0.5;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        stk::Stk ctx;
+        ctx.setSampleRate (rate);
+        stk::BBDelay ticked (ctx), blocked (ctx);
+
+        for (auto* core : { &ticked, &blocked })
+        {
+            core->noise = stk::Noise (ctx, 21);
+            core->noiseOn = 0.0;
+            c.setUp (*core);
+            core->prepareBBD ({ rate, 512, 2 });
+            core->mix = 1.0;
+        }
+
+        juce::Random random (4);
+        std::vector<double> input (static_cast<size_t> (rate));
+        for (auto& x : input)
+            x = random.nextDouble() - 0.5;
+        input[1000] = std::nan ("");
+        input[1001] = HUGE_VAL;
+
+        const int sizes[] = { 1, 7, 64, 65, 200, 512 };
+        const size_t changeAt = input.size() / 2;
+        bool changed = false;
+
+        for (size_t start = 0, b = 0; start < input.size(); ++b)
+        {
+            const size_t n = std::min<size_t> (static_cast<size_t> (sizes[b % std::size (sizes)]), input.size() - start);
+
+            if (! changed && start >= changeAt)
+            {
+                c.later (ticked);
+                c.later (blocked);
+                changed = true;
+            }
+
+            std::vector<double> block (input.begin() + static_cast<long> (start), input.begin() + static_cast<long> (start + n));
+            blocked.process (block.data(), static_cast<int> (n));
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const double y = ticked.tick (input[start + i]);
+                ASSERT_EQ (std::memcmp (&y, &block[i], sizeof y), 0) << "sample " << start + i << ": " << y << " against " << block[i];
+            }
+
+            start += n;
+        }
     }
 }
