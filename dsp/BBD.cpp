@@ -199,6 +199,8 @@ struct FilterObject
     void store() const noexcept {}
 };
 
+constexpr int lfoChunk = 64;
+
 // A filter of fixed order with its coefficients and state copied into locals for a block.
 template <size_t numB, size_t numA>
 struct FilterCopy
@@ -217,6 +219,56 @@ struct FilterCopy
     }
 
     double tick (double x) noexcept { return Iir::step (b, numB, a, numA, in, out, gain, x); }
+
+    // The feed-forward sums of n inputs (at most maxChunk), as n ticks would form them before their
+    // feedback terms, leaving the input history as those ticks would. The sums do not depend on
+    // one another, so the loop runs without a chain from one sample to the next.
+    template <int maxChunk>
+    void feedForward (const double* x, int n, double* sums) noexcept
+    {
+        constexpr int past = static_cast<int> (numB) - 1;
+        double h[static_cast<size_t> (past + maxChunk)];
+
+        for (int k = 1; k <= past; ++k)
+            h[past - k] = in[k];
+
+        for (int j = 0; j < n; ++j)
+            h[past + j] = gain * x[j];
+
+        for (int j = 0; j < n; ++j)
+        {
+            double y = 0.0;
+
+            for (int i = past; i > 0; --i)
+                y += b[static_cast<size_t> (i)] * h[past + j - i];
+
+            sums[j] = y + b[0] * h[past + j];
+        }
+
+        in[0] = h[past + n - 1];
+
+        for (int k = 1; k <= past; ++k)
+            in[k] = h[past + n - k];
+    }
+
+    // The rest of a tick from its feed-forward sum: the feedback terms.
+    double feedBack (double y) noexcept
+    {
+        for (size_t i = numA - 1; i > 1; --i)
+        {
+            y -= a[i] * out[i];
+            out[i] = out[i - 1];
+        }
+
+        if (numA > 1)
+        {
+            y -= a[1] * out[1];
+            out[1] = y;
+        }
+
+        out[0] = y;
+        return y;
+    }
 
     void store() const noexcept
     {
@@ -349,7 +401,6 @@ struct Glide
     const bool arrived;
 };
 
-constexpr int lfoChunk = 64;
 } // namespace
 
 template <typename Parts>
@@ -550,7 +601,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
     double sweep[lfoChunk], scaled[lfoChunk], noiseIn[lfoChunk], delays[lfoChunk];
     double clipAt[lfoChunk], regenAt[lfoChunk];
     float textureAt[lfoChunk], noiseOut[lfoChunk];
-    double compressed[lfoChunk], outs[lfoChunk], fedAt[lfoChunk];
+    double compressed[lfoChunk], outs[lfoChunk], antiAliasSums[lfoChunk], fromLine[lfoChunk];
     size_t readAt[lfoChunk];
     double weightAt[lfoChunk], weightAfter[lfoChunk];
 
@@ -573,18 +624,17 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
     };
 
     // The signal entering the line: anti-aliased, clipped and blended with the noise.
-    auto shape = [&] (int j) noexcept {
-        stage = antiAlias.tick (compressed[j]);
+    auto shape = [&] (int j, double antiAliased) noexcept {
+        stage = antiAliased;
         const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (clipAt[j]));
         const float t = textureAt[j];
         const auto s = static_cast<float> (stage);
         stage = (1.0f - t) * s + (noiseOut[j] + k) * t;
     };
 
-    // From the line's output to the feedback and the sample's output.
-    auto rebuild = [&] (int j, double fromLine) noexcept {
-        delayed = fromLine;
-        rebuilt = post.tick (reconstruction.tick (delayed));
+    // From the reconstruction filter's output to the feedback and the sample's output.
+    auto rebuild = [&] (int j, double fromReconstruction) noexcept {
+        rebuilt = post.tick (fromReconstruction);
         rebuilt = rebuilt * expanderTaps.tick (std::abs (rebuilt));
 
         const auto xs = static_cast<float> (rebuilt);
@@ -599,8 +649,6 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
             side.setDelay (delays[j]);
             fed = side.tick (fed);
         }
-
-        fedAt[j] = fed;
 
         const double out = ((1.0 - m) * scaled[j] + m * blocked) / 0.30000001192092896;
         previousOut = out;
@@ -652,24 +700,32 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
 
         if (readsAhead)
         {
-            // The read side, then the write side with the compressor and the noise: two loops whose
-            // samples overlap, where one loop through all of it waits on each sample's long chain.
-            // The second holds both long recurrences (compressor, noise filter) side by side.
-            const double fedBefore = fed;
+            // The read side with the compressor, then the write side with the noise: two loops
+            // whose samples overlap, where one loop through all of it waits on each sample's long
+            // chain. Each holds one of the two long recurrences (compressor, noise filter).
             const double outBefore = previousOut;
 
             for (int j = 0; j < length; ++j)
             {
                 const size_t at = readAt[j];
                 const size_t after = at + 1 == size ? 0 : at + 1;
-                rebuild (j, ring[at] * weightAt[j] + ring[after] * weightAfter[j]);
+                fromLine[j] = ring[at] * weightAt[j] + ring[after] * weightAfter[j];
             }
 
             for (int j = 0; j < length; ++j)
             {
-                compress (j, j == 0 ? fedBefore : fedAt[j - 1]);
+                compress (j, fed);
+                rebuild (j, reconstruction.tick (fromLine[j]));
+            }
+
+            delayed = fromLine[length - 1];
+
+            antiAlias.feedForward<lfoChunk> (compressed, length, antiAliasSums);
+
+            for (int j = 0; j < length; ++j)
+            {
                 makeNoise (j, j == 0 ? outBefore : outs[j - 1]);
-                shape (j);
+                shape (j, antiAlias.feedBack (antiAliasSums[j]));
                 ring[main.inPoint] = stage * main.gain;
                 main.inPoint = main.inPoint + 1 == size ? 0 : main.inPoint + 1;
             }
@@ -689,9 +745,10 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
             {
                 compress (j, fed);
                 makeNoise (j, previousOut);
-                shape (j);
+                shape (j, antiAlias.tick (compressed[j]));
                 main.setDelay (delays[j]);
-                rebuild (j, main.tick (stage));
+                delayed = main.tick (stage);
+                rebuild (j, reconstruction.tick (delayed));
             }
         }
 
