@@ -393,6 +393,22 @@ struct Glide
         return current;
     }
 
+    // The values of the next n steps.
+    void fill (double* values, int n) noexcept
+    {
+        if (arrived)
+        {
+            std::fill_n (values, n, target);
+            return;
+        }
+
+        for (int j = 0; j < n; ++j)
+        {
+            current = MSmoother::advance (current, target, smoother.coefficient, smoother.epsilon);
+            values[j] = current;
+        }
+    }
+
     void store() const noexcept { smoother.current = arrived ? target : current; }
 
     MSmoother& smoother;
@@ -599,8 +615,8 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
 
     // Everything that does not depend on the signal in the loop, for one chunk ahead.
     double sweep[lfoChunk], scaled[lfoChunk], noiseIn[lfoChunk], delays[lfoChunk];
-    double clipAt[lfoChunk], regenAt[lfoChunk];
-    float textureAt[lfoChunk], noiseOut[lfoChunk];
+    double glidedAt[lfoChunk], depthAt[lfoChunk], clipAt[lfoChunk], textureAt[lfoChunk], regenAt[lfoChunk];
+    float noiseOut[lfoChunk];
     double compressed[lfoChunk], outs[lfoChunk], antiAliasSums[lfoChunk], fromLine[lfoChunk];
     size_t readAt[lfoChunk];
     double weightAt[lfoChunk], weightAfter[lfoChunk];
@@ -627,7 +643,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
     auto shape = [&] (int j, double antiAliased) noexcept {
         stage = antiAliased;
         const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (clipAt[j]));
-        const float t = textureAt[j];
+        const auto t = static_cast<float> (textureAt[j]);
         const auto s = static_cast<float> (stage);
         stage = (1.0f - t) * s + (noiseOut[j] + k) * t;
     };
@@ -675,21 +691,29 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
 
             scaled[j] = inputScale * x;
             noiseIn[j] = noise.tick() * g * x;
+        }
 
-            seconds = std::clamp (time.step(), minDelay, maxDelay);
+        // The glides' values for the chunk: a glide that has arrived stays on its target.
+        time.fill (glidedAt, length);
+        depth.fill (depthAt, length);
+        clip.fill (clipAt, length);
+        texture.fill (textureAt, length);
+        regeneration.fill (regenAt, length);
+
+        for (int j = 0; j < length; ++j)
+        {
+            seconds = std::clamp (glidedAt[j], minDelay, maxDelay);
             glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
+            glidedAt[j] = static_cast<double> (static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate));
+        }
 
-            const auto glided = static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate);
-            const double p = depth.step();
-            const auto swept = static_cast<float> (p * sweep[j] * static_cast<double> (glided) * static_cast<double> (0.7f)
-                                                   + static_cast<double> (glided));
+        for (int j = 0; j < length; ++j)
+        {
+            const double glided = glidedAt[j];
+            const auto swept = static_cast<float> (depthAt[j] * sweep[j] * glided * static_cast<double> (0.7f) + glided);
             const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
             lastDelay = std::isnan (delaySamples) ? lastDelay : delaySamples;
             delays[j] = delaySamples;
-
-            clipAt[j] = clip.step();
-            textureAt[j] = static_cast<float> (texture.step());
-            regenAt[j] = regeneration.step();
 
             // The read at j touches the position d behind its write and the one after it: both lie
             // before the chunk's first write when d > j + 1.
