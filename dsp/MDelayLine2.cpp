@@ -28,6 +28,8 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer)
                                       (int) writePos.size(), (int) readPos.size() });
     const auto numSamples = buffer.getNumSamples();
 
+    const auto last = ringSize - 1;
+
     for (int ch = 0; ch < channels; ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
@@ -35,18 +37,24 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer)
         auto w = writePos[(size_t) ch];
         auto r = readPos[(size_t) ch];
 
+        // Positions stay within the ring, so stepping back and adding a delay of at most
+        // ringSize - 1 wrap with one comparison each instead of a division.
+        if (w < 0 || w > last || r < 0 || r > last)
+            w = r = 0;
+
         for (int i = 0; i < numSamples; ++i)
         {
             store[w] = data[i];
-            w = (w + ringSize - 1) % ringSize;
+            w = w == 0 ? last : w - 1;
 
             // A requested delay outside the ring (or not a number) is held to what the ring can give.
             const auto requested = delay[ch].load (std::memory_order_relaxed);
-            const auto d = requested >= 0.0 ? (int) std::min (requested, (double) (ringSize - 1)) : 0;
+            const auto d = requested >= 0.0 ? (int) std::min (requested, (double) last) : 0;
             delayInt[ch] = d;
 
-            data[i] = store[(r + d) % ringSize];
-            r = (r + ringSize - 1) % ringSize;
+            const auto at = r + d;
+            data[i] = store[at > last ? at - ringSize : at];
+            r = r == 0 ? last : r - 1;
         }
 
         writePos[(size_t) ch] = w;
