@@ -84,6 +84,73 @@ void DelayL::forget() noexcept
     lastFrame.fill (0.0);
 }
 
+void DelayL::process (double* samples, int n) noexcept
+{
+    int i = 0;
+
+    // While nothing forgotten is left in the ring, the positions, weights and glide are held in
+    // locals: a store through the ring could otherwise alias them and force them to be reloaded.
+    if (freshSamples >= inputs.size && doNextOut && n > 0)
+    {
+        double* const ring = inputs.data;
+        const size_t size = inputs.size;
+        const double inputGain = gain;
+        const double target = targetDelay;
+        const double glideCoefficient = smoother.coefficient;
+        const double snap = smoother.epsilon;
+        const bool gliding = smoothingOn;
+
+        size_t written = inPoint, read = outPoint;
+        double current = smoother.current, placed = delay, weightAfter = alpha, weightAt = omAlpha;
+        double output = nextOutput;
+        bool outOfRange = false;
+
+        for (; i < n; ++i)
+        {
+            if (gliding)
+            {
+                current = MSmoother::advance (current, target, glideCoefficient, snap);
+
+                if (! readPosition (current, written, size, read, weightAfter, weightAt))
+                {
+                    outOfRange = true;
+                    break;
+                }
+
+                placed = current;
+            }
+
+            ring[written] = samples[i] * inputGain;
+            written = written + 1 == size ? 0 : written + 1;
+
+            const size_t after = read + 1 == size ? 0 : read + 1;
+            output = ring[read] * weightAt + ring[after] * weightAfter;
+            samples[i] = output;
+            read = after;
+        }
+
+        inPoint = written;
+        outPoint = read;
+        smoother.current = current;
+        delay = placed;
+        alpha = weightAfter;
+        omAlpha = weightAt;
+        nextOutput = output;
+        lastFrame.data[0] = output;
+
+        // This sample's glide step is taken: place the line the way its warning path does.
+        if (outOfRange)
+        {
+            calculateOutOfRangeDelay (current);
+            samples[i] = writeAndRead (samples[i]);
+            ++i;
+        }
+    }
+
+    for (; i < n; ++i)
+        samples[i] = tick (samples[i]);
+}
+
 StkFrames& DelayL::tick (StkFrames& frames, unsigned int channel)
 {
     const char* const message = "DelayL::tick(): channel and StkFrames arguments are incompatible!";

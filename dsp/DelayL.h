@@ -57,6 +57,9 @@ public:
 
     StkFrames& tick (StkFrames& frames, unsigned int channel) override;
 
+    // tick for each of n samples, in place. The glide's target is read once, at the start.
+    void process (double* samples, int n) noexcept;
+
 private:
     // The fields are read into locals before the ring is written: a store through the ring
     // could otherwise alias any double of the line and force them to be read again.

@@ -106,9 +106,7 @@ void K_482::processStkDelay (stk::DelayL& line, juce::AudioBuffer<double>& buffe
     if (channel < 0 || channel >= buffer.getNumChannels())
         return;
 
-    auto* data = buffer.getWritePointer (channel);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        data[i] = line.tick (data[i]);
+    line.process (buffer.getWritePointer (channel), buffer.getNumSamples());
 }
 
 void K_482::process (juce::AudioBuffer<double>& block)

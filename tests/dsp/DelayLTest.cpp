@@ -259,3 +259,72 @@ TEST (DelayL, ForgetSoundsLikeClear)
         ASSERT_EQ (forgetting.tick (x), clearing.tick (x)) << "sample " << i;
     }
 }
+
+// Blocks hold the positions and the glide in locals; they must sound exactly as single ticks do,
+// gliding or not, while samples from before forget() remain, and where a glide runs past the ring.
+TEST (DelayL, BlocksMatchSingleTicksBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        bool glide;
+        double delay;
+        bool forget;
+    };
+
+    const Case cases[] = {
+        { "fixed fractional delay", false, 123.25, false },
+        { "gliding", true, 300.7, false },
+        { "gliding past the ring", true, 5000.0, false },
+        { "gliding after forget", true, 40.5, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        stk::Stk ctx;
+        ctx.showWarnings = false;
+        stk::DelayL ticked (ctx, 10.0, 999), blocked (ctx, 10.0, 999);
+        juce::Random random (9);
+
+        for (auto* line : { &ticked, &blocked })
+        {
+            if (c.glide)
+                line->enableSmoothing ({ 48000.0, 512, 1 });
+
+            for (int i = 0; i < 1200; ++i)
+                line->tick (std::sin (i * 0.1));
+
+            line->setDelay (c.delay);
+
+            if (c.forget)
+                line->forget();
+        }
+
+        const int sizes[] = { 1, 64, 7, 512, 100 };
+        int done = 0;
+
+        for (int b = 0; done < 20000; ++b)
+        {
+            const int n = sizes[b % 5];
+            std::vector<double> block (static_cast<size_t> (n));
+            for (auto& x : block)
+                x = random.nextDouble() - 0.5;
+
+            std::vector<double> expected;
+            for (const auto x : block)
+                expected.push_back (ticked.tick (x));
+
+            blocked.process (block.data(), n);
+
+            for (size_t i = 0; i < block.size(); ++i)
+                ASSERT_EQ (block[i], expected[i]) << "sample " << done + static_cast<int> (i);
+
+            done += n;
+        }
+
+        EXPECT_EQ (blocked.delay, ticked.delay);
+        EXPECT_EQ (blocked.lastFrame[0], ticked.lastFrame[0]);
+        EXPECT_EQ (blocked.smoother.current, ticked.smoother.current);
+    }
+}
