@@ -694,17 +694,33 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
         }
 
         // The glides' values for the chunk: a glide that has arrived stays on its target.
-        time.fill (glidedAt, length);
         depth.fill (depthAt, length);
         clip.fill (clipAt, length);
         texture.fill (textureAt, length);
         regeneration.fill (regenAt, length);
 
-        for (int j = 0; j < length; ++j)
+        const auto glidedSamples = [&] {
+            return static_cast<double> (static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate));
+        };
+
+        // The delay's 2 Hz glide ends on a value that one more step leaves as it is: from there
+        // every step gives that value again while the time stays.
+        if (time.arrived
+            && OnePoleLP::next (glideCoefficient, glideState, std::clamp (time.target, minDelay, maxDelay)) == glideState)
         {
-            seconds = std::clamp (glidedAt[j], minDelay, maxDelay);
-            glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
-            glidedAt[j] = static_cast<double> (static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate));
+            seconds = std::clamp (time.target, minDelay, maxDelay);
+            std::fill_n (glidedAt, length, glidedSamples());
+        }
+        else
+        {
+            time.fill (glidedAt, length);
+
+            for (int j = 0; j < length; ++j)
+            {
+                seconds = std::clamp (glidedAt[j], minDelay, maxDelay);
+                glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
+                glidedAt[j] = glidedSamples();
+            }
         }
 
         for (int j = 0; j < length; ++j)

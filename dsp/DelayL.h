@@ -160,9 +160,10 @@ public:
         if (! (samples + 1.0 <= ringSize && samples >= 0.0))
             return false;
 
+        // With the delay in range and inPoint within the ring, one wrap is enough.
         double position = toDouble (inPoint) - samples;
 
-        while (position < 0.0)
+        if (position < 0.0)
             position += ringSize;
 
         // A fractional position can round up to exactly the ring size as the size is added.
