@@ -1,5 +1,6 @@
 #include "dsp/DelayL.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -104,6 +105,38 @@ void DelayL::process (double* samples, int n) noexcept
         double current = smoother.current, placed = delay, weightAfter = alpha, weightAt = omAlpha;
         double output = nextOutput;
         bool outOfRange = false;
+
+        // A glide that has arrived stays on its target. Its read position at write index w is
+        // w - target as rounded in double precision; while the block's positions lie in one
+        // binade, not at its start, and nothing wraps, every one rounds alike: each is the one
+        // before plus one, with the same weights ("in step").
+        if (gliding && current == target && target >= 0.0 && target + 1.0 <= toDouble (size)
+            && written + static_cast<size_t> (n) <= size)
+        {
+            const double first = toDouble (written) - target;
+            const double last = toDouble (written + static_cast<size_t> (n) - 1) - target;
+
+            if (first > 0.0 && std::ilogb (first) == std::ilogb (last) && first != std::scalbn (1.0, std::ilogb (first))
+                && toIndex (first) + static_cast<size_t> (n) < size)
+            {
+                const size_t start = toIndex (first);
+                weightAfter = first - toDouble (start);
+                weightAt = 1.0 - weightAfter;
+
+                for (size_t j = 0; j < static_cast<size_t> (n); ++j)
+                {
+                    ring[written + j] = samples[j] * inputGain;
+                    output = ring[start + j] * weightAt + ring[start + j + 1] * weightAfter;
+                    samples[j] = output;
+                }
+
+                written += static_cast<size_t> (n);
+                written = written == size ? 0 : written;
+                read = start + static_cast<size_t> (n);
+                placed = target;
+                i = n;
+            }
+        }
 
         for (; i < n; ++i)
         {

@@ -260,8 +260,10 @@ TEST (DelayL, ForgetSoundsLikeClear)
     }
 }
 
-// Blocks hold the positions and the glide in locals; they must sound exactly as single ticks do,
-// gliding or not, while samples from before forget() remain, and where a glide runs past the ring.
+// Blocks hold the positions and the glide in locals, and a glide that has arrived reads in step;
+// they must sound exactly as single ticks do, gliding or not, while samples from before forget()
+// remain, where a glide runs past the ring, and with positions whose rounding depends on the
+// write index (a long ring, a delay with many fractional digits).
 TEST (DelayL, BlocksMatchSingleTicksBitForBit)
 {
     struct Case
@@ -270,6 +272,8 @@ TEST (DelayL, BlocksMatchSingleTicksBitForBit)
         bool glide;
         double delay;
         bool forget;
+        unsigned long ring = 999;
+        int preroll = 1200;
     };
 
     const Case cases[] = {
@@ -277,6 +281,7 @@ TEST (DelayL, BlocksMatchSingleTicksBitForBit)
         { "gliding", true, 300.7, false },
         { "gliding past the ring", true, 5000.0, false },
         { "gliding after forget", true, 40.5, true },
+        { "arrived in a long ring", true, 23456.789012345678, false, 900000, 100000 },
     };
 
     for (const auto& c : cases)
@@ -284,7 +289,7 @@ TEST (DelayL, BlocksMatchSingleTicksBitForBit)
         SCOPED_TRACE (c.name);
         stk::Stk ctx;
         ctx.showWarnings = false;
-        stk::DelayL ticked (ctx, 10.0, 999), blocked (ctx, 10.0, 999);
+        stk::DelayL ticked (ctx, 10.0, c.ring), blocked (ctx, 10.0, c.ring);
         juce::Random random (9);
 
         for (auto* line : { &ticked, &blocked })
@@ -292,7 +297,7 @@ TEST (DelayL, BlocksMatchSingleTicksBitForBit)
             if (c.glide)
                 line->enableSmoothing ({ 48000.0, 512, 1 });
 
-            for (int i = 0; i < 1200; ++i)
+            for (int i = 0; i < c.preroll; ++i)
                 line->tick (std::sin (i * 0.1));
 
             line->setDelay (c.delay);
@@ -304,7 +309,7 @@ TEST (DelayL, BlocksMatchSingleTicksBitForBit)
         const int sizes[] = { 1, 64, 7, 512, 100 };
         int done = 0;
 
-        for (int b = 0; done < 20000; ++b)
+        for (int b = 0; done < 40000; ++b)
         {
             const int n = sizes[b % 5];
             std::vector<double> block (static_cast<size_t> (n));
