@@ -569,6 +569,12 @@ void BBDelay::run (Parts& parts, double* samples, int n) noexcept
     parts.feedback.store();
 }
 
+// GCC's straight-line vectoriser pairs the filters' history shifts here into vector moves and
+// shuffles that cost more than they save (about a tenth of the core's time, measured). Vector or
+// not, every operation and its rounding stay the same.
+#if defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((optimize ("no-tree-slp-vectorize")))
+#endif
 void BBDelay::runInLocals (double* samples, int n) noexcept
 {
     // Locals whose address never leaves this function: stores to the samples or to a ring cannot
