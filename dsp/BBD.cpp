@@ -623,7 +623,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
     double sweep[lfoChunk], scaled[lfoChunk], noiseIn[lfoChunk], delays[lfoChunk];
     double glidedAt[lfoChunk], depthAt[lfoChunk], clipAt[lfoChunk], textureAt[lfoChunk], regenAt[lfoChunk];
     float noiseOut[lfoChunk];
-    double compressed[lfoChunk], outs[lfoChunk], antiAliasSums[lfoChunk], fromLine[lfoChunk];
+    double compressed[lfoChunk], outs[lfoChunk], antiAliasSums[lfoChunk], fromLine[lfoChunk], reconstructionSums[lfoChunk];
     size_t readAt[lfoChunk];
     double weightAt[lfoChunk], weightAfter[lfoChunk];
 
@@ -758,10 +758,12 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
                 fromLine[j] = ring[at] * weightAt[j] + ring[after] * weightAfter[j];
             }
 
+            reconstruction.feedForward<lfoChunk> (fromLine, length, reconstructionSums);
+
             for (int j = 0; j < length; ++j)
             {
                 compress (j, fed);
-                rebuild (j, reconstruction.tick (fromLine[j]));
+                rebuild (j, reconstruction.feedBack (reconstructionSums[j]));
             }
 
             delayed = fromLine[length - 1];
