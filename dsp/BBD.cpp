@@ -252,23 +252,7 @@ struct FilterCopy
     }
 
     // The rest of a tick from its feed-forward sum: the feedback terms.
-    double feedBack (double y) noexcept
-    {
-        for (size_t i = numA - 1; i > 1; --i)
-        {
-            y -= a[i] * out[i];
-            out[i] = out[i - 1];
-        }
-
-        if (numA > 1)
-        {
-            y -= a[1] * out[1];
-            out[1] = y;
-        }
-
-        out[0] = y;
-        return y;
-    }
+    double feedBack (double y) noexcept { return Iir::feedBack (a, numA, out, y); }
 
     void store() const noexcept
     {

@@ -44,6 +44,13 @@ public:
 
         y += b[0] * in[0];
 
+        return feedBack (a, numA, out, y);
+    }
+
+    // The rest of a step from its feed-forward sum `y`: the feedback terms, shifting the output
+    // history. Split out so that callers forming the feed-forward sums ahead can share it.
+    static double feedBack (const double* a, size_t numA, double* out, double y) noexcept
+    {
         for (size_t i = numA - 1; i > 1; --i)
         {
             y -= a[i] * out[i];
