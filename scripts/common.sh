@@ -11,6 +11,11 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config juce-modules-source libglib2.0
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+# One virtual display serves all test processes. Without -noreset it resets whenever its last
+# client leaves and drops a client that connected in that moment, which killed a GUI test with
+# SIGPIPE on a busy machine.
+XVFB_SERVER_ARGS="-screen 0 1280x1024x24 -noreset"
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

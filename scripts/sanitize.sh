@@ -33,7 +33,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/ubsan.supp}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp}"
 
-( cd "$ASAN_BUILD_DIR" && with_temp_home xvfb-run -a ctest --output-on-failure --parallel "$JOBS" "$@" )
+( cd "$ASAN_BUILD_DIR" && with_temp_home xvfb-run -a -s "$XVFB_SERVER_ARGS" ctest --output-on-failure --parallel "$JOBS" "$@" )
 with_temp_home "$TSAN_BUILD_DIR/tests/quillmoor_tests" --gtest_filter="$THREAD_TESTS"
 
 # The readers of outside bytes under libFuzzer: a fixed number of inputs per target from a fixed

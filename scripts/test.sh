@@ -7,4 +7,4 @@ install_missing_packages "${TEST_PACKAGES[@]}"
 configure -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=ON
 build
 cd "$BUILD_DIR"
-with_temp_home xvfb-run -a ctest --output-on-failure --parallel "$JOBS" "$@"
+with_temp_home xvfb-run -a -s "$XVFB_SERVER_ARGS" ctest --output-on-failure --parallel "$JOBS" "$@"
