@@ -10,9 +10,6 @@ namespace DefaultPresetSize
 {
 namespace
 {
-// No preset comes near this; a larger file is not read into memory.
-constexpr juce::int64 largestPresetBytes = 64 * 1024 * 1024;
-
 juce::Array<juce::File> presetFilesIn (const juce::File& folder)
 {
     if (! folder.isDirectory())
@@ -63,11 +60,11 @@ bool store (const juce::File& presetsFolder, int width, int height)
 
     for (const auto& file : files)
     {
-        if (! isDefault (file) || file.getSize() > largestPresetBytes)
+        if (! isDefault (file))
             continue;
 
         juce::MemoryBlock bytes;
-        if (file.loadFileAsData (bytes))
+        if (PresetFiles::readPreset (file, bytes) == BoundedRead::Result::done)
             content.append (bytes.getData(), bytes.getSize());
     }
 

@@ -361,15 +361,14 @@ int makeTempFile (const std::string& folder, std::string& tempPath)
 }
 
 // Writes the bytes into a new hidden file in the folder, flushed to disk.
-bool writeTempFile (const std::string& folder, const void* data, size_t size, const struct stat* keepModeOf, std::string& tempPath)
+bool writeTempFile (const std::string& folder, const void* data, size_t size, std::string& tempPath)
 {
     ScopedFd out (makeTempFile (folder, tempPath));
 
     if (! out.ok())
         return false;
 
-    const bool written = (keepModeOf == nullptr || ::fchmod (out.fd, keepModeOf->st_mode & 07777) == 0)
-        && writeAll (out.fd, data, size) && ::fsync (out.fd) == 0;
+    const bool written = writeAll (out.fd, data, size) && ::fsync (out.fd) == 0;
 
     if (out.reset() && written)
         return true;
@@ -471,7 +470,7 @@ Result writeNewFile (const juce::File& target, const void* data, size_t size)
     const auto to = pathOf (target);
     std::string temp;
 
-    if (! writeTempFile (parentOf (to), data, size, nullptr, temp))
+    if (! writeTempFile (parentOf (to), data, size, temp))
         return Result::failed;
 
     const auto placed = move (juce::File (temp), target);
@@ -490,16 +489,15 @@ Result replaceContent (const juce::File& target, const void* data, size_t size)
         return Result::refused;
 
     const auto to = pathOf (target);
-    struct stat entry, old;
+    struct stat entry;
 
     if (::lstat (to.c_str(), &entry) == 0 && S_ISDIR (entry.st_mode))
         return Result::failed;
 
     // A link is replaced by the new file; what it pointed to stays untouched.
-    const bool keepMode = ::stat (to.c_str(), &old) == 0 && S_ISREG (old.st_mode);
     std::string temp;
 
-    if (! writeTempFile (parentOf (to), data, size, keepMode ? &old : nullptr, temp))
+    if (! writeTempFile (parentOf (to), data, size, temp))
         return Result::failed;
 
     if (::rename (temp.c_str(), to.c_str()) != 0)

@@ -35,8 +35,9 @@ Result copyFolder (const juce::File& source, const juce::File& target);
 Result writeNewFile (const juce::File& target, const void* data, size_t size);
 
 /** Replaces the file's whole content in one step: a hidden temporary file beside it, flushed to
-    disk, then renamed over it, keeping the old permissions. The file is either entirely old or
-    entirely new. An empty block is refused and the file left as it was. */
+    disk, then renamed over it. The file is either entirely old or entirely new, and has the
+    permissions of any new file, whatever the old one had (a file no one could read stays
+    readable once written). An empty block is refused and the file left as it was. */
 Result replaceContent (const juce::File& target, const void* data, size_t size);
 
 /** Creates one folder where nothing exists. */

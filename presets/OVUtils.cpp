@@ -1,14 +1,17 @@
 #include "OVUtils.h"
 
+#include "PresetFiles.h"
 #include "processor/Globals.h"
 
 void OVUtils::loadDefaultPreset (juce::AudioProcessor& processor)
 {
     const auto defaultName = "Default" + Globals::PresetExtention;
 
-    auto files = presetsFolder.isDirectory()
-        ? presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention)
-        : juce::Array<juce::File>();
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : PresetFiles::listFolder (presetsFolder))
+        if (! entry.isFolder && entry.file.hasFileExtension (Globals::PresetExtention))
+            files.add (entry.file);
 
     const bool haveDefault = std::any_of (files.begin(), files.end(), [&] (const juce::File& f) {
         return f.getFileName().equalsIgnoreCase (defaultName);
@@ -45,9 +48,11 @@ void OVUtils::loadDefaultPreset (juce::AudioProcessor& processor)
         if (! f.getFileName().equalsIgnoreCase (defaultName))
             continue;
 
+        // Read without blocking and within a preset's size: a pipe or an endless device under
+        // this name would otherwise hold up the host for good.
         juce::MemoryBlock content;
 
-        if (f.existsAsFile() && f.loadFileAsData (content))
+        if (PresetFiles::readPreset (f, content) == BoundedRead::Result::done)
             processor.setStateInformation (content.getData(), (int) content.getSize());
     }
 }

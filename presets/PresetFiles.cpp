@@ -1,8 +1,15 @@
 #include "PresetFiles.h"
 
 #include "ProductPaths.h"
+#include "processor/Globals.h"
 
 #include <gio/gio.h>
+
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace PresetFiles
 {
@@ -11,7 +18,7 @@ namespace
 bool inside (const juce::File& file) { return ProductPaths::liesInsidePresetsFolder (file); }
 
 // Through GIO, which writes the .trashinfo entry that lets file managers restore the item.
-bool moveToTrash (const juce::File& entry)
+bool trash (const juce::File& entry)
 {
     GFile* file = g_file_new_for_path (entry.getFullPathName().toRawUTF8());
     GError* error = nullptr;
@@ -23,7 +30,127 @@ bool moveToTrash (const juce::File& entry)
     g_object_unref (file);
     return trashed;
 }
+
+juce::String validText (const char* bytes, size_t length)
+{
+    auto* valid = g_utf8_make_valid (bytes, (gssize) length);
+    const auto text = juce::String::fromUTF8 (valid);
+    g_free (valid);
+    return text;
+}
+
+bool endsWithPresetExtension (const std::string& name)
+{
+    const auto extension = Globals::PresetExtention.toStdString();
+
+    if (name.size() < extension.size())
+        return false;
+
+    for (size_t i = 0; i < extension.size(); ++i)
+        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) name[name.size() - extension.size() + i])
+            != juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) extension[i]))
+            return false;
+
+    return true;
+}
+
+bool isFolderEntry (const std::string& path, unsigned char type)
+{
+    if (type == DT_DIR)
+        return true;
+
+    if (type != DT_LNK && type != DT_UNKNOWN)
+        return false;
+
+    struct stat info;
+    return ::stat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+}
 } // namespace
+
+BoundedRead::Result readPreset (const juce::File& file, juce::MemoryBlock& content)
+{
+    return BoundedRead::read (file, largestPresetBytes, content);
+}
+
+std::vector<Entry> listFolder (const juce::File& folder)
+{
+    std::vector<Entry> entries;
+    const std::string folderPath = folder.getFullPathName().toRawUTF8();
+
+    if (folderPath.empty())
+        return entries;
+
+    DIR* dir = ::opendir (folderPath.c_str());
+
+    if (dir == nullptr)
+        return entries;
+
+    const auto prefix = folderPath.back() == '/' ? folderPath : folderPath + "/";
+
+    while (const auto* item = ::readdir (dir))
+    {
+        const std::string name (item->d_name);
+
+        if (name == "." || name == "..")
+            continue;
+
+        const bool validName = g_utf8_validate (name.data(), (gssize) name.size(), nullptr) != FALSE;
+        const auto path = prefix + name;
+        const bool isFolder = isFolderEntry (path, item->d_type);
+
+        if (! validName && (isFolder || ! endsWithPresetExtension (name)))
+            continue;
+
+        // Byte for byte: the framework's own listing re-measures a name by decoding it and
+        // writes past its buffer on some invalid forms.
+        entries.push_back ({ juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())),
+                             validText (name.data(), name.size()),
+                             isFolder,
+                             validName });
+    }
+
+    ::closedir (dir);
+    return entries;
+}
+
+juce::String validText (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return validText (bytes, std::strlen (bytes));
+}
+
+juce::String displayName (const juce::File& file)
+{
+    const std::string path = file.getFullPathName().toRawUTF8();
+    auto name = path.substr (path.find_last_of ('/') + 1);
+
+    if (const auto dot = name.find_last_of ('.'); dot != std::string::npos && dot > 0)
+        name.resize (dot);
+
+    return validText (name.data(), name.size());
+}
+
+FolderNames::FolderNames (const juce::File& folder)
+{
+    for (const auto& entry : listFolder (folder))
+        byUpperCase.emplace (entry.name.toUpperCase(), entry.file.getFullPathName());
+}
+
+void FolderNames::add (const juce::File& entry)
+{
+    byUpperCase.emplace (validText (entry.getFileName()).toUpperCase(), entry.getFullPathName());
+}
+
+bool FolderNames::taken (const juce::String& name, const juce::File& except) const
+{
+    const auto [first, last] = byUpperCase.equal_range (name.toUpperCase());
+
+    for (auto it = first; it != last; ++it)
+        if (it->second != except.getFullPathName())
+            return true;
+
+    return false;
+}
 
 bool ensurePresetsFolder()
 {
@@ -72,11 +199,16 @@ Result createFolder (const juce::File& folder)
     return NoReplace::createFolder (folder);
 }
 
+bool moveToTrash (const juce::File& entry)
+{
+    return inside (entry) && trash (entry);
+}
+
 bool trashOrDelete (const juce::File& entry)
 {
     if (! inside (entry))
         return false;
 
-    return moveToTrash (entry) || NoReplace::deleteEntry (entry);
+    return trash (entry) || NoReplace::deleteEntry (entry);
 }
 } // namespace PresetFiles

@@ -1,29 +1,33 @@
 #include "PresetSettingsFile.h"
 
+#include "BoundedRead.h"
+#include "NoReplace.h"
 #include "ProductPaths.h"
 #include "processor/StateBlob.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
-constexpr juce::int64 largestSettingsBytes = 16 * 1024 * 1024;
+constexpr size_t largestSettingsBytes = 16 * 1024 * 1024;
 
-/** Whether the framework's properties reader may be handed the file. It reads a binary form,
-    whose compressed variant may unpack without bound, before XML, and its XML reader overruns
-    or hangs on some broken texts; the product writes only well-formed XML with paths for
-    values, so anything else (too large, a binary form, UTF-16, XML that the state reader's
-    checks refuse, a value that reads as XML) was written by something else and is left alone. */
-bool mayBeRead (const juce::File& file)
+// A write holds the lock for one read and one write of a small file: a timer's write waits
+// briefly and otherwise tries again later, a closing browser's write waits longer.
+constexpr int timerLockWaitMs = 50;
+constexpr int closingLockWaitMs = 2000;
+constexpr int retryAfterMs = 200;
+
+/** Whether the bytes may be handed to the framework's XML reader. It overruns or hangs on
+    some broken texts; the product writes only well-formed XML with paths for values, so
+    anything else (a binary form, UTF-16, XML that the state reader's checks refuse, a value
+    that reads as XML) was written by something else and is left alone. */
+bool mayBeRead (const juce::MemoryBlock& bytes)
 {
-    if (! file.existsAsFile())
-        return true; // nothing to read
-
-    juce::MemoryBlock bytes;
-
-    if (file.getSize() > largestSettingsBytes || ! file.loadFileAsData (bytes))
-        return false;
-
     const auto* text = static_cast<const char*> (bytes.getData());
     auto size = bytes.getSize();
 
@@ -65,25 +69,133 @@ bool mayBeRead (const juce::File& file)
     return true;
 }
 
-/** The file itself when it may be read; otherwise no file, which reads as empty and is never
-    written, so the file stays as it is. */
-juce::File readableOrNone (const juce::File& file)
+enum class OnDisk
 {
-    return mayBeRead (file) ? file : juce::File();
+    missing,
+    read,
+    untouchable // not to be read, nor written over
+};
+
+/** Reads the properties stored in the file, as the framework's XML form holds them. */
+OnDisk readProperties (const juce::File& file, juce::StringPairArray& values)
+{
+    juce::MemoryBlock bytes;
+    const auto read = BoundedRead::read (file, largestSettingsBytes, bytes);
+
+    if (read == BoundedRead::Result::missing)
+        return OnDisk::missing;
+
+    if (read != BoundedRead::Result::done || ! mayBeRead (bytes))
+        return OnDisk::untouchable;
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+    if (const auto xml = juce::parseXMLIfTagMatches (text, "PROPERTIES"))
+        for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (const auto name = value->getStringAttribute ("name"); name.isNotEmpty())
+                values.set (name, value->getStringAttribute ("val"));
+
+    return OnDisk::read;
+}
+
+/** Writes the properties in the framework's XML form, in one step. */
+bool writeProperties (const juce::File& file, const juce::StringPairArray& values)
+{
+    juce::XmlElement document ("PROPERTIES");
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = document.createNewChildElement ("VALUE");
+        value->setAttribute ("name", values.getAllKeys()[i]);
+        value->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    const auto text = document.toString();
+
+    return file.getParentDirectory().createDirectory().wasOk()
+        && NoReplace::replaceContent (file, text.toRawUTF8(), text.getNumBytesAsUTF8()) == NoReplace::Result::done;
+}
+
+/** An exclusive advisory lock on the settings file's lock file, held while it lives. Taken
+    without blocking: tried again every few milliseconds for at most the given time. */
+class ScopedSettingsLock
+{
+public:
+    ScopedSettingsLock (const juce::File& lockFile, int millisecondsToWait)
+    {
+        lockFile.getParentDirectory().createDirectory();
+        fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+
+        if (fd < 0)
+            return;
+
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) millisecondsToWait;
+
+        while (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return; // a file that takes no lock: nothing to wait for
+
+            if (juce::Time::getMillisecondCounter() >= deadline)
+            {
+                takenElsewhere = true;
+                return;
+            }
+
+            juce::Thread::sleep (2);
+        }
+    }
+
+    ~ScopedSettingsLock()
+    {
+        if (fd >= 0)
+            ::close (fd); // which also releases the lock
+    }
+
+    ScopedSettingsLock (const ScopedSettingsLock&) = delete;
+    ScopedSettingsLock& operator= (const ScopedSettingsLock&) = delete;
+
+    /** Whether another process held the lock for the whole wait. False also when no lock
+        could be had at all (a folder that cannot be written), where there is nothing to wait for. */
+    bool isTakenElsewhere() const { return takenElsewhere; }
+
+private:
+    int fd = -1;
+    bool takenElsewhere = false;
+};
+
+// The framework gets no file and no delay, so it never reads or writes one, nor starts its own
+// timer: all of that happens here.
+juce::PropertiesFile::Options withoutDelayedSave()
+{
+    auto options = ProductPaths::settingsFileOptions();
+    options.millisecondsBeforeSaving = -1;
+    return options;
 }
 } // namespace
 
 PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile()) {}
 
-PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk) : juce::PropertiesFile (readableOrNone (settingsFileOnDisk), ProductPaths::settingsFileOptions()) {}
+PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk)
+    : juce::PropertiesFile (juce::File(), withoutDelayedSave()),
+      location (settingsFileOnDisk)
+{
+    juce::StringPairArray values (false);
+    readProperties (location, values);
+    getAllProperties().addArray (values);
+}
 
 PresetSettingsFile::~PresetSettingsFile()
 {
     flush();
 
-    // What failed to write stays unwritten: the base class would otherwise write this
-    // browser's own list without the merge.
+    // What failed to write stays unwritten.
     setNeedsToBeSaved (false);
+}
+
+juce::File PresetSettingsFile::lockFileFor (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
 }
 
 juce::StringArray PresetSettingsFile::parseFavourites (const juce::String& value)
@@ -106,29 +218,48 @@ juce::StringArray PresetSettingsFile::readFavourites()
     return base;
 }
 
-void PresetSettingsFile::timerCallback()
+void PresetSettingsFile::propertyChanged()
 {
-    flush();
+    juce::PropertiesFile::propertyChanged();
+    delayedWrite.startTimer (ProductPaths::settingsFileOptions().millisecondsBeforeSaving);
+}
+
+void PresetSettingsFile::DelayedWrite::timerCallback()
+{
+    stopTimer();
+
+    // Another instance is writing: this change waits for it, without holding up the message
+    // thread, and is merged with what it wrote.
+    if (owner.needsToBeSaved() && owner.write (timerLockWaitMs, false) == Outcome::lockTaken)
+        startTimer (retryAfterMs);
 }
 
 void PresetSettingsFile::flush()
 {
-    if (! needsToBeSaved())
-        return;
+    // Stopping takes the framework's timer lock: only when there is something to stop.
+    if (delayedWrite.isTimerRunning())
+        delayedWrite.stopTimer();
 
-    const auto own = getValue (favouritesKey);
-    const auto current = parseFavourites (own);
+    if (needsToBeSaved())
+        write (closingLockWaitMs, true);
+}
 
-    // The file as the other browsers left it; a missing or unreadable one counts as empty, and
-    // one that cannot be read safely is not written over: the change stays pending.
-    if (! mayBeRead (getFile()))
-        return;
+PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitForLock, bool writeWithoutLock)
+{
+    const ScopedSettingsLock writeLock (lockFileFor (location), millisecondsToWaitForLock);
 
-    auto readOnly = ProductPaths::settingsFileOptions();
-    readOnly.doNotSave = true;
-    readOnly.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile onDisk (getFile(), readOnly);
-    auto merged = parseFavourites (onDisk.getValue (favouritesKey));
+    if (writeLock.isTakenElsewhere() && ! writeWithoutLock)
+        return Outcome::lockTaken;
+
+    // The file as the other browsers left it; a missing one counts as empty, and one that
+    // cannot be read safely is not written over: the change stays pending.
+    juce::StringPairArray onDisk (false);
+
+    if (readProperties (location, onDisk) == OnDisk::untouchable)
+        return Outcome::notWritten;
+
+    const auto current = parseFavourites (getValue (favouritesKey));
+    auto merged = parseFavourites (onDisk[favouritesKey]);
 
     for (const auto& path : base)
         if (! current.contains (path))
@@ -138,15 +269,14 @@ void PresetSettingsFile::flush()
         if (! base.contains (path) && ! merged.contains (path))
             merged.add (path);
 
-    // Set without a change notice, so that writing it starts no further delayed save; the
-    // in-memory value goes back to this browser's own list, against which its next change is
-    // judged.
-    getAllProperties().set (favouritesKey, merged.joinIntoString ("\n"));
-    const bool written = saveIfNeeded();
-    getAllProperties().set (favouritesKey, own);
+    onDisk.set (favouritesKey, merged.joinIntoString ("\n"));
 
     // After a failed write the changes stay pending against the old base, to be applied
     // together with the next one.
-    if (written)
-        base = current;
+    if (! writeProperties (location, onDisk))
+        return Outcome::notWritten;
+
+    setNeedsToBeSaved (false);
+    base = current;
+    return Outcome::written;
 }

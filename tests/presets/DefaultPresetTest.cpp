@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "editor/DefaultPresetSize.h"
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSupport.h"
+#include "tests/presets/SpecialFiles.h"
 
 namespace
 {
@@ -105,6 +107,32 @@ TEST_F (DefaultPreset, CorruptDefaultIsIgnoredAndLeftUntouched)
     EXPECT_EQ (defaultFile.loadFileAsString(), "not a preset");
     EXPECT_FLOAT_EQ (regenOf (processor), 0.31f);
     EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+}
+
+TEST_F (DefaultPreset, ADefaultThatIsNoRegularFileOrTooLargeIsRefusedWithoutBlocking)
+{
+    const auto blob = blobWith (6.0f);
+
+    for (const auto kind : { specialfiles::Kind::pipe, specialfiles::Kind::endlessDevice, specialfiles::Kind::oversized })
+    {
+        SCOPED_TRACE (specialfiles::nameOf (kind));
+        specialfiles::make (kind, defaultFile, blob);
+        {
+            const specialfiles::PipeUnblocker unblocker (defaultFile);
+            PluginProcessor processor;
+            EXPECT_FALSE (DefaultPresetSize::store (presets, 800, 500)) << "Set Default Size reads it too";
+            EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
+            EXPECT_FLOAT_EQ (regenOf (processor), 0.31f);
+            EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+        }
+
+        struct stat info;
+        ASSERT_EQ (::lstat (defaultFile.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (kind == specialfiles::Kind::pipe ? S_ISFIFO (info.st_mode)
+                                                      : kind == specialfiles::Kind::endlessDevice ? S_ISLNK (info.st_mode)
+                                                                                                  : info.st_size == 2 * 1024 * 1024)
+            << "left as it was";
+    }
 }
 
 TEST_F (DefaultPreset, UnwritableFolderLeavesAWorkingProcessor)

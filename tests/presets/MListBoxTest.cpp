@@ -3,6 +3,10 @@
 #include "presets/MListBox.h"
 #include "presets/NoReplace.h"
 #include "presets/ProductPaths.h"
+#include "tests/presets/SpecialFiles.h"
+
+#include <sys/file.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -120,6 +124,19 @@ protected:
         value->setAttribute ("val", favourites);
         ProductPaths::settingsFile().getParentDirectory().createDirectory();
         ASSERT_TRUE (root.writeTo (ProductPaths::settingsFile()));
+    }
+
+    /** Opens a list on a settings file that gives no favourites, stars the preset (the only
+        one listed), lets the delayed write come due and closes again. */
+    void starWithoutStoredFavourites (const juce::File& onlyPreset)
+    {
+        PresetSettingsFile settings;
+        PresetList list (settings);
+        EXPECT_TRUE (list.model.favourites.isEmpty());
+        list.show (presets);
+        list.click (0, { 10.0f, 10.0f });
+        EXPECT_EQ (list.model.favourites, juce::StringArray (onlyPreset.getFullPathName()));
+        runFor (300);
     }
 
     juce::String storedFavourites() const
@@ -310,19 +327,107 @@ TEST_F (PresetListTest, ASettingsFileThatCannotBeReadSafelyIsNeitherReadNorWritt
         const auto file = ProductPaths::settingsFile();
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        {
-            PresetSettingsFile settings;
-            PresetList list (settings);
-            EXPECT_TRUE (list.model.favourites.isEmpty());
-            list.show (presets);
-            list.click (0, { 10.0f, 10.0f });
-            EXPECT_EQ (list.model.favourites, juce::StringArray (a.getFullPathName()));
-            runFor (300);
-        }
+        starWithoutStoredFavourites (a);
 
         juce::MemoryBlock onDisk;
         EXPECT_TRUE (file.loadFileAsData (onDisk) && onDisk == bytes);
     }
+}
+
+TEST_F (PresetListTest, ASettingsFileThatIsAPipeOrADeviceIsNeitherReadNorWrittenNorWaitedOn)
+{
+    const auto a = preset (presets, "A.K480Preset");
+    const auto file = ProductPaths::settingsFile();
+
+    for (const auto kind : { specialfiles::Kind::pipe, specialfiles::Kind::endlessDevice })
+    {
+        SCOPED_TRACE (specialfiles::nameOf (kind));
+        specialfiles::make (kind, file, {});
+        {
+            const specialfiles::PipeUnblocker unblocker (file);
+            starWithoutStoredFavourites (a);
+            EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
+        }
+
+        struct stat info;
+        ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (kind == specialfiles::Kind::pipe ? S_ISFIFO (info.st_mode) : S_ISLNK (info.st_mode)) << "left as it was";
+    }
+}
+
+TEST_F (PresetListTest, AStarWaitsForAnotherProcessesWriteAndIsMergedWithIt)
+{
+    const auto a = preset (presets, "A.K480Preset");
+    const auto b = preset (presets, "B.K480Preset");
+    const auto file = ProductPaths::settingsFile();
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.show (presets);
+
+    // Another instance is between reading the (still missing) file and writing it.
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const int lockFd = ::open (PresetSettingsFile::lockFileFor (file).getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE (lockFd, 0);
+    ASSERT_EQ (::flock (lockFd, LOCK_EX), 0);
+
+    list.model.setFavorite (a);
+    runFor (600); // the delayed write comes due, and waits without holding up the message loop
+    EXPECT_TRUE (settings.needsToBeSaved());
+    EXPECT_FALSE (file.exists());
+
+    storeRaw (b.getFullPathName()); // what the other instance merged
+    ::close (lockFd);
+
+    waitUntilWritten (settings);
+    EXPECT_EQ (storedFavourites(), b.getFullPathName() + "\n" + a.getFullPathName());
+}
+
+TEST_F (PresetListTest, StarsMadeAtOnceInTwoProcessesAreAllKept)
+{
+    constexpr int starsEach = 100;
+    const auto file = ProductPaths::settingsFile();
+    auto starOf = [this] (int process, int i) {
+        return presets.getChildFile ("P" + juce::String (process) + "/" + juce::String (i) + ".K480Preset").getFullPathName();
+    };
+
+    // Each child stars its presets one at a time, writing after each, as two instances with
+    // the same home would. A child touches no timer (a lock of the parent's timer thread may
+    // be held at the fork), and is never destroyed, which would stop one.
+    pid_t children[2] = {};
+
+    for (int process = 0; process < 2; ++process)
+    {
+        children[process] = ::fork();
+        ASSERT_GE (children[process], 0);
+
+        if (children[process] == 0)
+        {
+            auto* settings = new PresetSettingsFile (file);
+            auto mine = settings->readFavourites();
+
+            for (int i = 0; i < starsEach; ++i)
+            {
+                mine.add (starOf (process, i));
+                settings->getAllProperties().set (PresetSettingsFile::favouritesKey, mine.joinIntoString ("\n"));
+                settings->setNeedsToBeSaved (true);
+                settings->flush();
+            }
+
+            ::_exit (settings->needsToBeSaved() ? 1 : 0);
+        }
+    }
+
+    for (const auto child : children)
+    {
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    }
+
+    // All distinct, so all of them are there when the count is.
+    PresetSettingsFile settings;
+    EXPECT_EQ (settings.readFavourites().size(), 2 * starsEach);
 }
 
 TEST_F (PresetListTest, StarBoxAndNameFollowTheRowHeight)

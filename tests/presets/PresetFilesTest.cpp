@@ -195,9 +195,11 @@ TEST_F (PresetFileOps, SavingIsAllOrNothing)
 
     EXPECT_EQ (PresetFiles::replacePreset (preset, blob ("new")), Result::done);
     EXPECT_EQ (preset.loadFileAsString(), "new");
+    const auto umask = ::umask (0);
+    ::umask (umask);
     struct stat info;
     ASSERT_EQ (::stat (preset.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_mode & 0777, 0640u);
+    EXPECT_EQ (info.st_mode & 0777, 0666u & ~umask) << "the mode of a new file, whatever the old one was";
 
     // Failures: a folder where the preset should be, a name too long for the file system,
     // an empty blob for a new file. Nothing is written and no temporary file stays behind.
@@ -221,7 +223,7 @@ TEST_F (PresetFileOps, DeletedItemsGoToTheDesktopTrashWithTheirRestoreInformatio
 
     for (const auto& item : { preset, folder })
     {
-        ASSERT_TRUE (PresetFiles::trashOrDelete (item));
+        ASSERT_TRUE (PresetFiles::moveToTrash (item));
         EXPECT_FALSE (item.exists());
 
         const auto name = item.getFileName();
@@ -234,7 +236,7 @@ TEST_F (PresetFileOps, DeletedItemsGoToTheDesktopTrashWithTheirRestoreInformatio
     EXPECT_EQ (trash.getChildFile ("files/Pads/p.K480Preset").loadFileAsString(), "p");
 }
 
-TEST_F (PresetFileOps, WithoutATrashItemsAreDeletedWithoutFollowingLinks)
+TEST_F (PresetFileOps, WithoutATrashNothingIsTrashedAndDeletingFollowsNoLink)
 {
     NoReplace::deleteEntry (trash);
     write (trash, "a file where the trash folder should be");
@@ -244,6 +246,12 @@ TEST_F (PresetFileOps, WithoutATrashItemsAreDeletedWithoutFollowingLinks)
     write (folder.getChildFile ("p.K480Preset"), "p");
     link (outside.getFullPathName(), folder.getChildFile ("toOutside"));
     const auto preset = write (presets.getChildFile ("Lead.K480Preset"), "lead");
+
+    // The browser's Delete goes to the trash only; Set Default Size deletes instead.
+    EXPECT_FALSE (PresetFiles::moveToTrash (preset));
+    EXPECT_FALSE (PresetFiles::moveToTrash (folder));
+    EXPECT_EQ (preset.loadFileAsString(), "lead");
+    EXPECT_EQ (folder.getChildFile ("p.K480Preset").loadFileAsString(), "p");
 
     EXPECT_TRUE (PresetFiles::trashOrDelete (preset));
     EXPECT_TRUE (PresetFiles::trashOrDelete (folder));
@@ -294,6 +302,8 @@ TEST_F (PresetFileOps, NothingIsChangedOutsideThePresetsFolder)
     EXPECT_EQ (PresetFiles::createFolder (presets), Result::refused);
     EXPECT_FALSE (PresetFiles::trashOrDelete (presets));
     EXPECT_FALSE (PresetFiles::trashOrDelete (away));
+    EXPECT_FALSE (PresetFiles::moveToTrash (presets));
+    EXPECT_FALSE (PresetFiles::moveToTrash (away));
     EXPECT_EQ (away.loadFileAsString(), "away");
     EXPECT_EQ (namesIn (outside), juce::StringArray ("away.K480Preset"));
 
