@@ -1,13 +1,69 @@
 #include "MListBox.h"
 
+#include "presets/PresetFiles.h"
 #include "processor/Globals.h"
 #include "resources/Resources.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace
 {
-bool isDefaultName (const juce::File& f) { return f.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); }
+bool isDefaultName (const juce::File& f) { return PresetFiles::displayName (f).equalsIgnoreCase ("Default"); }
 
 bool isListable (const juce::File& f) { return ! f.getFileName().startsWithChar ('.') && f.hasFileExtension (Globals::PresetExtention); }
+
+/** For each entry, how many entries before it have a larger rank: a Fenwick tree of the ranks
+    seen so far. */
+std::vector<int> countLargerBefore (const std::vector<int>& rank, int numRanks)
+{
+    std::vector<int> seen ((size_t) numRanks + 1, 0);
+    std::vector<int> larger (rank.size());
+
+    for (size_t i = 0; i < rank.size(); ++i)
+    {
+        int notLarger = 0;
+
+        for (auto k = rank[i] + 1; k > 0; k -= k & -k)
+            notLarger += seen[(size_t) k];
+
+        larger[i] = (int) i - notLarger;
+
+        for (auto k = rank[i] + 1; k <= numRanks; k += k & -k)
+            ++seen[(size_t) k];
+    }
+
+    return larger;
+}
+
+/** Where the exchange sort's passes leave a group of equal names (given in input order). In a
+    pass, an entry with a larger name before it is overtaken by exactly one such name, and the
+    group's first entry with none before it moves on to just before the next larger name, past
+    the group's entries already there. So an entry joins the group's leading run once the
+    larger names before it are used up, one per pass (entries join in input order), and each
+    pass turns that run by one place. */
+std::vector<int> exchangedOrder (const std::vector<int>& group, const std::vector<int>& largerBefore, int passes)
+{
+    std::vector<int> run;
+    size_t next = 0;
+
+    for (int pass = 0; pass < passes;)
+    {
+        while (next < group.size() && largerBefore[(size_t) group[next]] <= pass)
+            run.push_back (group[next++]);
+
+        const auto until = next < group.size() ? juce::jmin (largerBefore[(size_t) group[next]], passes) : passes;
+
+        if (! run.empty())
+            std::rotate (run.begin(), run.begin() + (until - pass) % (int) run.size(), run.end());
+
+        pass = until;
+    }
+
+    run.insert (run.end(), group.begin() + (long) next, group.end());
+    return run;
+}
 } // namespace
 
 //==============================================================================
@@ -83,7 +139,7 @@ void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int
     const auto x = nameX (height);
     g.setFont (juce::Font (0.8f * (float) height));
     g.setColour (juce::Colours::white);
-    g.drawText (file.getFileNameWithoutExtension(), x, 0, width - x >= 5 ? width - x - 4 : 0, height, juce::Justification::centredLeft, true);
+    g.drawText (PresetFiles::displayName (file), x, 0, width - x >= 5 ? width - x - 4 : 0, height, juce::Justification::centredLeft, true);
 }
 
 void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
@@ -166,18 +222,17 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
-    const auto children = folder.findChildFiles (juce::File::findFiles, false, "*");
+    juce::Array<juce::File> defaults;
 
-    for (const auto& child : children)
-        if (! isDefaultName (child) && isListable (child))
-            files.add (child);
+    for (const auto& child : PresetFiles::listFolder (folder))
+        if (! child.isFolder && isListable (child.file))
+            (isDefaultName (child.file) ? defaults : files).add (child.file);
 
     files = sortThePresetsAlphabetically (files);
 
-    // The Default preset of any folder comes first.
-    for (const auto& child : children)
-        if (isDefaultName (child) && isListable (child))
-            files.insert (0, child);
+    // The Default preset of any folder comes first; of several, the last listed.
+    for (const auto& preset : defaults)
+        files.insert (0, preset);
 }
 
 void MListBoxModel::setFavoritesMode (bool shouldShowFavourites)
@@ -211,16 +266,53 @@ void MListBoxModel::setFavoritesMode (bool shouldShowFavourites)
 
 juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> presets)
 {
-    // A bubble sort that also swaps equal neighbours: names equal but for case keep trading
-    // places, and existing lists rely on the order this gives.
+    // The order is that of the exchange sort the list has always used: n - 1 passes that swap
+    // neighbours unless the first name is the smaller, so names equal but for case keep trading
+    // places, and existing lists rely on where they end up. That takes n^2 steps; this gives
+    // the same order in n log n: distinct names in ascending order, and each group of equal
+    // names in the order that exchangedOrder() works out.
     const auto n = presets.size();
 
-    for (int pass = 1; pass < n; ++pass)
-        for (int j = 1; j < n; ++j)
-            if (! (presets.getReference (j - 1).getFileNameWithoutExtension().compareIgnoreCase (presets.getReference (j).getFileNameWithoutExtension()) < 0))
-                presets.swap (j - 1, j);
+    if (n < 2)
+        return presets;
 
-    return presets;
+    std::vector<juce::String> names ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+        names[(size_t) i] = PresetFiles::displayName (presets.getReference (i));
+
+    auto less = [&names] (int a, int b) {
+        return names[(size_t) a].compareIgnoreCase (names[(size_t) b]) < 0;
+    };
+
+    std::vector<int> byName ((size_t) n);
+    std::iota (byName.begin(), byName.end(), 0);
+    std::stable_sort (byName.begin(), byName.end(), less);
+
+    // Each entry's rank among the distinct names, and each group of equal names in input order.
+    std::vector<int> rank ((size_t) n);
+    std::vector<std::vector<int>> groups;
+
+    for (int k = 0; k < n; ++k)
+    {
+        if (k == 0 || less (byName[(size_t) k - 1], byName[(size_t) k]))
+            groups.emplace_back();
+
+        rank[(size_t) byName[(size_t) k]] = (int) groups.size() - 1;
+    }
+
+    for (int i = 0; i < n; ++i)
+        groups[(size_t) rank[(size_t) i]].push_back (i);
+
+    const auto largerBefore = countLargerBefore (rank, (int) groups.size());
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (n);
+
+    for (const auto& group : groups)
+        for (const auto i : exchangedOrder (group, largerBefore, n - 1))
+            sorted.add (presets.getReference (i));
+
+    return sorted;
 }
 
 void MListBoxModel::setFavorite (const juce::File& file)

@@ -7,6 +7,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
 
+#include <string>
+
 namespace
 {
 // Every change on disk goes through the preset file layer and every report through the alert
@@ -50,7 +52,7 @@ const juce::String defaultPresetName { "Default" };
 
 bool isDefaultPreset (const juce::File& file)
 {
-    return file.getFileNameWithoutExtension().equalsIgnoreCase (defaultPresetName);
+    return PresetFiles::displayName (file).equalsIgnoreCase (defaultPresetName);
 }
 
 bool samePath (const juce::File& a, const juce::File& b)
@@ -62,22 +64,14 @@ bool samePath (const juce::File& a, const juce::File& b)
     one folder must never hold two names that differ only in case, or a second "Default". */
 bool nameTaken (const juce::File& folder, const juce::String& name, const juce::File& self = {})
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-    {
-        const auto& child = entry.getFile();
-
-        if (child.getFileName().equalsIgnoreCase (name) && ! samePath (child, self))
-            return true;
-    }
-
-    return false;
+    return PresetFiles::FolderNames (folder).taken (name, self);
 }
 
 /** The first name in folder that nothing has taken, ignoring case: name + suffix, then
     name(2) + suffix and up, continuing the number of a name that already ends in "(n)". */
-juce::File firstFreeChild (const juce::File& folder, const juce::String& name, const juce::String& suffix)
+juce::File firstFreeChild (const juce::File& folder, const PresetFiles::FolderNames& names, const juce::String& name, const juce::String& suffix)
 {
-    if (! nameTaken (folder, name + suffix))
+    if (! names.taken (name + suffix))
         return folder.getChildFile (name + suffix);
 
     auto prefix = name;
@@ -99,7 +93,7 @@ juce::File firstFreeChild (const juce::File& folder, const juce::String& name, c
     {
         const auto candidate = prefix + "(" + juce::String (++number) + ")" + suffix;
 
-        if (! nameTaken (folder, candidate))
+        if (! names.taken (candidate))
             return folder.getChildFile (candidate);
     }
 }
@@ -109,7 +103,22 @@ juce::Rectangle<int> scaled (float w, float h, float x, float y, float width, fl
     return { (int) (x * w), (int) (y * h), (int) (width * w), (int) (height * h) };
 }
 
-constexpr juce::int64 largestPresetBytes = 64 * 1024 * 1024;
+/** What the current-preset entry of the state records for a preset: its path below the presets
+    folder without the extension's length, shown as text (a name that is not UTF-8 cannot be
+    stored as it is). */
+juce::String recordedName (const juce::File& file)
+{
+    const std::string root = (ProductPaths::presetsFolder().getFullPathName() + "/").toRawUTF8();
+    const std::string path = file.getFullPathName().toRawUTF8();
+
+    // Below the presets folder the path's own bytes are cut, which the framework's relative
+    // path would misread in a name that is not UTF-8.
+    const auto relative = path.rfind (root, 0) == 0
+                              ? juce::String::fromUTF8 (path.data() + root.size(), (int) (path.size() - root.size()))
+                              : file.getRelativePathFrom (ProductPaths::presetsFolder());
+
+    return PresetFiles::validText (relative).dropLastCharacters (Globals::PresetExtention.length());
+}
 } // namespace
 
 //==============================================================================
@@ -355,9 +364,19 @@ void MPresetManager::revealFolder (const juce::File& folder)
     if (auto* item = findItemForDir (tree.getRootItem(), folder))
     {
         item->setOpen (true);
-        item->setSelected (true, true);
+
+        // Either way the folder is listed afresh, once.
+        if (item->isSelected())
+            folderSelected (item->folder);
+        else
+            item->setSelected (true, true);
+
         tree.scrollToKeepItemVisible (item);
+        return;
     }
+
+    // A folder that the tree does not show is listed all the same.
+    listFolder (folder);
 }
 
 MTreeViewItem* MPresetManager::findItemForDir (MTreeViewItem* item, const juce::File& folder)
@@ -397,8 +416,7 @@ void MPresetManager::folderSelected (const juce::File& folder)
     }
     else
     {
-        listModel.setFavoritesMode (false);
-        listModel.setDirectory (folder);
+        listModel.setDirectory (folder); // which also leaves favourites mode
     }
 
     newFolderButton.setEnabled (! favourites);
@@ -444,7 +462,10 @@ void MPresetManager::updatePresetNameBox()
         presetNameButton.repaint();
     }
 
-    currentPresetFile = file;
+    // A name that is not UTF-8 is recorded as text that names no file: while the current
+    // preset is the one recorded, it stays the file itself.
+    if (currentPresetFile == juce::File() || recordedName (currentPresetFile) != recorded)
+        currentPresetFile = file;
 }
 
 void MPresetManager::presetNameClicked()
@@ -458,12 +479,10 @@ void MPresetManager::presetNameClicked()
         if (file.isDirectory())
         {
             revealFolder (file);
-            listFolder (file);
         }
         else if (file.getParentDirectory().exists())
         {
             revealFolder (file.getParentDirectory());
-            listFolder (file.getParentDirectory());
             selectListedFile (file, true);
         }
     }
@@ -708,14 +727,21 @@ void MPresetManager::timerCallback (int timerID)
 bool MPresetManager::applyPresetFile (const juce::File& file)
 {
     juce::MemoryBlock content;
+    const auto read = PresetFiles::readPreset (file, content);
 
-    if (! file.existsAsFile() || file.getSize() > largestPresetBytes || ! file.loadFileAsData (content))
+    if (read == BoundedRead::Result::unreadable)
+    {
+        alert ("Load Preset", "This file could not be read.");
         return false;
+    }
 
-    const auto xml = StateBlob::readXml (content.getData(), (int) content.getSize());
+    const auto xml = read == BoundedRead::Result::done ? StateBlob::readXml (content.getData(), (int) content.getSize()) : nullptr;
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+    {
+        alert ("Load Preset", "This file is not a " + Globals::ProjectName + " preset.");
         return false;
+    }
 
     processor->setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
     processor->setStateInformation (content.getData(), (int) content.getSize());
@@ -725,10 +751,7 @@ bool MPresetManager::applyPresetFile (const juce::File& file)
 void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
 {
     if (! applyPresetFile (file))
-    {
-        alert ("Load Preset", "This file is not a " + Globals::ProjectName + " preset.");
         return;
-    }
 
     saveToState (file);
     repaint();
@@ -736,10 +759,7 @@ void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
 
 void MPresetManager::saveToState (const juce::File& file)
 {
-    const auto relative = file.getRelativePathFrom (ProductPaths::presetsFolder())
-                              .dropLastCharacters (Globals::PresetExtention.length());
-
-    processor->setEXTRAState (relative, Globals::pPresetName, Globals::pEXTRATree);
+    processor->setEXTRAState (recordedName (file), Globals::pPresetName, Globals::pEXTRATree);
     presetJustLoaded = 1;
 
     if (onPresetApplied)
@@ -748,7 +768,7 @@ void MPresetManager::saveToState (const juce::File& file)
     clearRedDot();
     currentPresetFile = file;
 
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = PresetFiles::displayName (file);
 
     if (presetNameButton.getButtonText() != name)
     {
@@ -776,12 +796,13 @@ void MPresetManager::loadPresetWithOffset (int offset)
     const auto file = listModel.files[row];
 
     if (! applyPresetFile (file))
-    {
-        alert ("Load Preset", "This file is not a " + Globals::ProjectName + " preset.");
         return;
-    }
 
-    listFolder (listModel.directory);
+    // The rows stay as listed: a load changes no file. Only the favourites are left for the
+    // folder listed before them.
+    if (listModel.favouritesMode)
+        listFolder (listModel.directory);
+
     selectListedFile (file, true);
     saveToState (file);
     repaint();
@@ -800,8 +821,7 @@ void MPresetManager::buttonClicked (juce::Button* button)
     if (! liesInsidePresets (folder, true))
         folder = presetsFolder;
 
-    rebuildTree (folder);
-    listFolder (folder); // refreshed before the selection, which needs the new row count
+    rebuildTree (folder); // which lists the folder
     selectListedFile (currentPresetFile, true);
     loadPresetWithOffset (offset);
     resized();
@@ -862,7 +882,7 @@ void MPresetManager::saveClicked()
     {
         savePanel.setVisible (true);
         savePanel.setMode (0);
-        savePanel.setMessage ("Overwrite the preset '" + selectedRowFile().getFileNameWithoutExtension() + "'?");
+        savePanel.setMessage ("Overwrite the preset '" + PresetFiles::displayName (selectedRowFile()) + "'?");
     }
     else
     {
@@ -948,9 +968,10 @@ void MPresetManager::saveAsSubmitted (const juce::String& typed)
     }
 
     auto target = folder.getChildFile (name).withFileExtension (Globals::PresetExtention);
+    const PresetFiles::FolderNames names (folder);
 
-    if (nameTaken (folder, target.getFileName()))
-        target = firstFreeChild (folder, name, Globals::PresetExtention);
+    if (names.taken (target.getFileName()))
+        target = firstFreeChild (folder, names, name, Globals::PresetExtention);
 
     clearRedDot();
 
@@ -1021,7 +1042,7 @@ void MPresetManager::beginRenameSelectedFile()
             return;
 
         renameTarget = target;
-        togglePanelWithText (renamePanel, target.file.getFileNameWithoutExtension());
+        togglePanelWithText (renamePanel, PresetFiles::displayName (target.file));
         return;
     }
 
@@ -1055,7 +1076,7 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
     if (! isPresetForCommands (file) || isDefaultPreset (file))
         return;
 
-    const auto oldName = file.getFileNameWithoutExtension();
+    const auto oldName = PresetFiles::displayName (file);
     const auto newName = makeLegalName (typed);
 
     if (newName.isEmpty())
@@ -1134,8 +1155,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
         return;
     }
 
-    listFolder (target);
-    rebuildTree (target);
+    rebuildTree (target); // which lists the folder
     resized();
 }
 
@@ -1158,7 +1178,7 @@ void MPresetManager::deleteClicked()
         else
         {
             deletePanel.setMode (0);
-            deletePanel.setMessage ("Delete preset '" + target.file.getFileNameWithoutExtension() + "'?");
+            deletePanel.setMessage ("Delete preset '" + PresetFiles::displayName (target.file) + "'?");
         }
 
         return;
@@ -1179,20 +1199,34 @@ void MPresetManager::deleteConfirmed()
 
     if (target == deleteQuestionTarget)
     {
+        // Only ever to the trash: where it cannot take the item, the item stays and the user
+        // is told, rather than losing it for good.
         if (target.kind == CommandTarget::preset)
         {
-            if (isPresetForCommands (target.file) && ! isDefaultPreset (target.file) && PresetFiles::trashOrDelete (target.file))
+            if (isPresetForCommands (target.file) && ! isDefaultPreset (target.file))
             {
-                listFolder (listModel.directory);
-                listBox.deselectAllRows();
+                if (PresetFiles::moveToTrash (target.file))
+                {
+                    listFolder (listModel.directory);
+                    listBox.deselectAllRows();
+                }
+                else
+                {
+                    alert ("Delete Preset", "The preset could not be moved to the trash.");
+                }
             }
         }
-        else if (isFolderForCommands (target.file) && PresetFiles::trashOrDelete (target.file))
+        else if (isFolderForCommands (target.file))
         {
-            const auto parent = target.file.getParentDirectory();
-            listFolder (parent);
-            rebuildTree (parent);
-            resized();
+            if (PresetFiles::moveToTrash (target.file))
+            {
+                rebuildTree (target.file.getParentDirectory()); // which lists the folder
+                resized();
+            }
+            else
+            {
+                alert ("Delete Folder", "The folder could not be moved to the trash.");
+            }
         }
     }
 
@@ -1214,14 +1248,14 @@ void MPresetManager::newFolderClicked()
         }
 
         auto candidate = parent.getChildFile ("New Folder");
+        const PresetFiles::FolderNames names (parent);
 
-        for (int n = 2; nameTaken (parent, candidate.getFileName()); ++n)
+        for (int n = 2; names.taken (candidate.getFileName()); ++n)
             candidate = parent.getChildFile ("New Folder (" + juce::String (n) + ")");
 
         if (done (PresetFiles::createFolder (candidate)))
         {
-            listFolder (candidate);
-            rebuildTree (candidate);
+            rebuildTree (candidate); // which lists the folder
             resized();
 
             if (onItemSelected)

@@ -150,6 +150,7 @@ private:
     void detachTree();
     void folderSelected (const juce::File& folder);
     void presetNameClicked();
+    /** Selects, opens and shows the folder's item, and lists the folder. */
     void revealFolder (const juce::File& folder);
     void selectListedFile (const juce::File& file, bool scrollIntoView);
     void listFolder (const juce::File& folder);
@@ -159,8 +160,8 @@ private:
     void hidePanels();
     int markerSide() const;
 
-    /** Reads a preset file and hands it to the state reader; false, changing nothing, when
-        the file cannot be read or holds no state of this plug-in. */
+    /** Reads a preset file and hands it to the state reader; false, changing nothing and
+        telling the user why, when the file cannot be read or holds no state of this plug-in. */
     bool applyPresetFile (const juce::File& file);
 
     // Commands

@@ -45,10 +45,11 @@ bool isDroppablePreset (const juce::File& f)
         && ! isDefaultPreset (f);
 }
 
-// Something, even a broken link, already at the destination: that file fails and stays where it is.
-bool isTaken (const juce::File& destination)
+// Something, even a broken link, already at the destination, or under its name in another
+// letter case (which Save as and Rename refuse too): that file fails and stays where it is.
+bool isTaken (const juce::File& destination, const PresetFiles::FolderNames& names)
 {
-    return destination.exists() || destination.isSymbolicLink();
+    return destination.exists() || destination.isSymbolicLink() || names.taken (destination.getFileName());
 }
 
 bool isSameFolder (const juce::File& a, const juce::File& b)
@@ -175,7 +176,7 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
 {
     const auto destination = folder.getChildFile (source.getFileName());
-    const auto result = destination.exists() || destination.isSymbolicLink()
+    const auto result = isTaken (destination, PresetFiles::FolderNames (folder))
         ? PresetFiles::Result::targetExists
         : (copy ? PresetFiles::copyFolder (source, destination) : PresetFiles::move (source, destination));
 
@@ -200,12 +201,13 @@ void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
 void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy)
 {
     bool anyFailed = false;
+    PresetFiles::FolderNames names (folder);
 
     for (const auto& f : files)
     {
         const auto destination = folder.getChildFile (f.getFileName());
 
-        if (isTaken (destination))
+        if (isTaken (destination, names))
         {
             anyFailed = true;
             continue;
@@ -213,6 +215,9 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
 
         const auto result = copy ? PresetFiles::copyFile (f, destination) : PresetFiles::move (f, destination);
         anyFailed = anyFailed || result != PresetFiles::Result::done;
+
+        if (result == PresetFiles::Result::done)
+            names.add (destination);
     }
 
     refreshEntireTreeAsyncSelect (folder);
@@ -236,6 +241,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& paths, int)
     }
 
     bool anyFailed = false;
+    PresetFiles::FolderNames names (folder);
 
     for (const auto& path : paths)
     {
@@ -248,7 +254,11 @@ void MTreeViewItem::filesDropped (const juce::StringArray& paths, int)
         }
 
         const auto destination = folder.getChildFile (source.getFileName());
-        anyFailed = isTaken (destination) || PresetFiles::copyFile (source, destination) != PresetFiles::Result::done || anyFailed;
+
+        if (isTaken (destination, names) || PresetFiles::copyFile (source, destination) != PresetFiles::Result::done)
+            anyFailed = true;
+        else
+            names.add (destination);
     }
 
     refreshWholeTreeAndSelect (folder);

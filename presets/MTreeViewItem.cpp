@@ -1,5 +1,6 @@
 #include "MTreeView.h"
 
+#include "PresetFiles.h"
 #include "ProductPaths.h"
 
 MTreeViewItem::MTreeViewItem (const juce::File& folderToShow, SelectCallback selectCallback)
@@ -123,10 +124,9 @@ void MTreeViewItem::itemClicked (const juce::MouseEvent&)
         getTopLevelItem()->deselectAllRecursively (nullptr);
     }
 
+    // Deselected just above, the item is always newly selected here, and its selection
+    // handler hands the folder to onSelect: once per click, so the folder is listed once.
     setSelected (true, true);
-
-    if (onSelect)
-        onSelect (folder);
 }
 
 void MTreeViewItem::itemDoubleClicked (const juce::MouseEvent&)
@@ -162,15 +162,15 @@ juce::Array<juce::File> MTreeViewItem::listVisibleSubFolders (bool stopAtFirst) 
     if (folder.getFullPathName().isEmpty() || isLinkBackToAncestor())
         return found;
 
-    // Beyond a leading full stop this platform has no hidden flag for folders.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    // Beyond a leading full stop this platform has no hidden flag for folders. A folder whose
+    // name is not UTF-8 is left out: the framework's paths of the presets below it would
+    // split at the wrong places, so no command could be trusted to reach the right file.
+    for (const auto& entry : PresetFiles::listFolder (folder))
     {
-        const auto subFolder = entry.getFile();
-
-        if (subFolder.getFileName().startsWithChar ('.'))
+        if (! entry.isFolder || ! entry.validName || entry.name.startsWithChar ('.'))
             continue;
 
-        found.add (subFolder);
+        found.add (entry.file);
 
         if (stopAtFirst)
             break;

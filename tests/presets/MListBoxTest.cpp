@@ -178,6 +178,35 @@ TEST_F (PresetListTest, SortSwapsEqualNamesAtEveryComparison)
     EXPECT_EQ (MListBoxModel::sortThePresetsAlphabetically ({ pad }), juce::Array<juce::File> ({ pad }));
 }
 
+TEST_F (PresetListTest, SortGivesTheOrderOfTheExchangeSortItReplaced)
+{
+    // The sort the list used to run: n - 1 passes, each swapping neighbours unless the first
+    // name is the smaller.
+    auto exchangeSort = [] (juce::Array<juce::File> files) {
+        for (int pass = 1; pass < files.size(); ++pass)
+            for (int j = 1; j < files.size(); ++j)
+                if (! (files[j - 1].getFileNameWithoutExtension().compareIgnoreCase (files[j].getFileNameWithoutExtension()) < 0))
+                    files.swap (j - 1, j);
+
+        return files;
+    };
+
+    // Few names, in several cases, so that equal names meet in every arrangement.
+    const char* names[] = { "Lead", "lead", "LEAD", "Pad", "pad", "Bass", "a", "A", "b" };
+    juce::Random random (37);
+
+    for (int trial = 0; trial < 400; ++trial)
+    {
+        juce::Array<juce::File> files;
+        const int n = random.nextInt (40);
+
+        for (int i = 0; i < n; ++i)
+            files.add (juce::File ("/f" + juce::String (i) + "/" + names[random.nextInt (9)] + ".K480Preset"));
+
+        ASSERT_EQ (MListBoxModel::sortThePresetsAlphabetically (files), exchangeSort (files)) << "trial " << trial;
+    }
+}
+
 TEST_F (PresetListTest, FavouritesViewShowsExistingPresetsOnlyAndKeepsTheRest)
 {
     const auto one = preset (presets.getChildFile ("One"), "Lead.K480Preset");

@@ -5,6 +5,7 @@
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "tests/presets/BrowserFixture.h"
+#include "tests/presets/SpecialFiles.h"
 #include "tests/support/ComponentRender.h"
 
 TEST_F (BrowserFixture, LoadRecordsTheRelativeNameAndTheMarkerFollowsTheHoldOff)
@@ -130,6 +131,53 @@ TEST_F (BrowserFixture, AFileThatIsNoPresetIsRefusedAndChangesNothing)
     EXPECT_EQ (browser->presetNameButton.getButtonText(), "A");
     EXPECT_FLOAT_EQ (regen(), 3.0f);
     EXPECT_EQ (bad.loadFileAsString(), "not a preset");
+}
+
+TEST_F (BrowserFixture, SpecialFilesInTheListAreRefusedWithoutBlocking)
+{
+    juce::MemoryBlock other;
+    writePreset ("Sub/Other", 9.0f).loadFileAsData (other);
+    presets.getChildFile ("Sub/Other.K480Preset").deleteFile();
+
+    const auto a = writePreset ("Sub/A", 3.0f);
+    const std::pair<specialfiles::Kind, const char*> specials[] = {
+        { specialfiles::Kind::pipe, "Sub/B Pipe.K480Preset" },
+        { specialfiles::Kind::endlessDevice, "Sub/C Zero.K480Preset" },
+        { specialfiles::Kind::oversized, "Sub/D Large.K480Preset" },
+    };
+
+    for (const auto& [kind, name] : specials)
+        specialfiles::make (kind, presets.getChildFile (name), other);
+
+    browser->loadPresetIntoProcessor (a);
+
+    juce::StringArray alerts;
+    Alerts::ScopedSink sink ([&] (const juce::String& title, const juce::String& text) {
+        alerts.add (title + " / " + text);
+    });
+
+    // Listed like any file, never opened by the listing; refused on a click and on next.
+    browser->onItemSelected (a.getParentDirectory());
+    EXPECT_EQ (browser->listModel.files.size(), 4);
+
+    for (const auto& [kind, name] : specials)
+    {
+        SCOPED_TRACE (specialfiles::nameOf (kind));
+        const specialfiles::PipeUnblocker unblocker (presets.getChildFile (name));
+        browser->loadPresetIntoProcessor (presets.getChildFile (name));
+        EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
+    }
+
+    {
+        const specialfiles::PipeUnblocker unblocker (presets.getChildFile (specials[0].second));
+        browser->buttonClicked (&browser->nextButton);
+        EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
+    }
+
+    const juce::String refusal = "Load Preset / This file is not a K480 Quillmoor preset.";
+    EXPECT_EQ (alerts, juce::StringArray (refusal, refusal, refusal, refusal));
+    EXPECT_FLOAT_EQ (regen(), 3.0f);
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/A");
 }
 
 TEST_F (BrowserFixture, SteppingFromOutsideThePresetsFolderListsThePresetsFolder)

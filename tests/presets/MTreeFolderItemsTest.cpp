@@ -357,6 +357,11 @@ TEST_F (FolderTree, DropsMoveOrCopyWithoutReplacingAndSayWhatFailedOnce)
         { "import, one name taken", Drag::import, { "a.K480Preset", "y.k480preset" }, "B", false, true, { "+B/y.k480preset", "+outside/y.k480preset" }, "Import Preset", "Some files could not be copied." },
         { "import with a folder", Drag::import, { "y.k480preset", "Sub" }, "B", false, false, { "-B/y.k480preset" }, nullptr, nullptr },
         { "import onto Favorites", Drag::import, { "y.k480preset" }, "FAV", false, false, {}, nullptr, nullptr },
+        // A name that the target folder holds in another letter case counts as taken.
+        { "preset moved onto its name in another case", Drag::presets, { "A/x.K480Preset" }, "D", false, true, { "+A/x.K480Preset", "-D/x.K480Preset", "+D/X.K480Preset" }, "Move Preset", moveFailed },
+        { "preset copied onto its name in another case", Drag::presets, { "A/x.K480Preset" }, "D", true, true, { "+A/x.K480Preset", "-D/x.K480Preset" }, "Copy Preset", "Some files could not be copied." },
+        { "folder onto its name in another case", Drag::folder, { "A" }, "D", false, true, { "+A/a.K480Preset", "-D/A" }, "Move Folder", "A folder with the same name already exists here." },
+        { "import onto its name in another case", Drag::import, { "y.k480preset" }, "D", false, true, { "-D/y.k480preset", "+D/Y.K480Preset" }, "Import Preset", "Some files could not be copied." },
     };
 
     for (const auto& tc : cases)
@@ -370,6 +375,9 @@ TEST_F (FolderTree, DropsMoveOrCopyWithoutReplacingAndSayWhatFailedOnce)
         makeFolder (presets.getChildFile ("A/A1"));
         makeFile (presets.getChildFile ("B/a.K480Preset"), "from B");
         makeFolder (presets.getChildFile ("C"));
+        makeFile (presets.getChildFile ("D/X.K480Preset"));
+        makeFile (presets.getChildFile ("D/Y.K480Preset"));
+        makeFolder (presets.getChildFile ("D/a"));
         makeFile (outside.getChildFile ("a.K480Preset"));
         makeFile (outside.getChildFile ("y.k480preset"));
         makeFolder (outside.getChildFile ("Sub"));

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "presets/Alerts.h"
+#include "presets/NoReplace.h"
+#include "presets/PresetFiles.h"
 #include "tests/presets/BrowserFixture.h"
 
 namespace
@@ -30,6 +37,26 @@ public:
 private:
     rlimit previous {};
     void (*previousHandler) (int) = nullptr;
+};
+
+/** Takes from this thread, while it lives, the capabilities that let root read and search any
+    file whatever its mode, so that a file of mode 000 cannot be read here either. */
+class WithoutFileOverride
+{
+public:
+    WithoutFileOverride()
+    {
+        ::syscall (SYS_capget, &header, saved);
+        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall (SYS_capset, &header, reduced);
+    }
+
+    ~WithoutFileOverride() { ::syscall (SYS_capset, &header, saved); }
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
 };
 
 class PresetCommands : public BrowserFixture
@@ -361,6 +388,135 @@ TEST_F (PresetCommands, DeleteActsOnlyOnTheTargetItAskedAbout)
     pumpMessages();
     EXPECT_FALSE (browser->deletePanel.isVisible());
     EXPECT_TRUE (presets.isDirectory());
+}
+
+TEST_F (PresetCommands, WhereTheTrashCannotTakeAnItemDeleteKeepsItAndSaysSo)
+{
+    const auto trash = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+    NoReplace::deleteEntry (trash);
+    ASSERT_TRUE (trash.getParentDirectory().createDirectory());
+    ASSERT_TRUE (trash.replaceWithText ("a file where the trash folder should be"));
+
+    const auto a = writePreset ("Sub/A", 1.0f);
+    const auto inner = sub.getChildFile ("Inner");
+    const auto x = writePreset ("Sub/Inner/X", 1.0f);
+
+    list (sub);
+    select (a);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    browser->deletePanel.onConfirm();
+
+    list (inner);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    browser->deletePanel.onConfirm();
+
+    EXPECT_EQ (alerts, juce::StringArray ("Delete Preset / The preset could not be moved to the trash.", "Delete Folder / The folder could not be moved to the trash."));
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_TRUE (x.existsAsFile());
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+    NoReplace::deleteEntry (trash);
+}
+
+TEST_F (PresetCommands, AnUnreadablePresetSaysSoAndSavingOverItMakesItReadable)
+{
+    const WithoutFileOverride asAnyUser;
+    const auto locked = writePreset ("Sub/Locked", 2.0f);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+
+    browser->loadPresetIntoProcessor (locked);
+    EXPECT_EQ (alerts, juce::StringArray ("Load Preset / This file could not be read."));
+    EXPECT_NE (extra (Globals::pPresetName).toString(), "Sub/Locked");
+
+    setRegen (5.0f);
+    list (sub);
+    select (locked);
+    browser->saveCurrentPreset();
+
+    const auto umask = ::umask (0);
+    ::umask (umask);
+    struct stat info;
+    ASSERT_EQ (::stat (locked.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0666u & ~umask) << "the mode of any new file";
+
+    setRegen (1.0f);
+    browser->loadPresetIntoProcessor (locked);
+    EXPECT_EQ (alerts.size(), 1);
+    EXPECT_FLOAT_EQ (regen(), 5.0f);
+}
+
+TEST_F (PresetCommands, ANameThatIsNotUtf8IsShownAndRecordedAsTextWhileCommandsReachItsFile)
+{
+    // Latin-1, where a letter byte passes for the start of a longer sequence, and an overlong
+    // form that a lenient decoder reads as a plain letter.
+    auto rawFile = [this] (const char* name, float regenValue) {
+        const auto bytes = bytesOf (writePreset ("Sub/Source", regenValue));
+        const auto path = sub.getFullPathName().toStdString() + "/" + name;
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        EXPECT_GE (fd, 0);
+        EXPECT_EQ (::write (fd, bytes.getData(), bytes.getSize()), (ssize_t) bytes.getSize());
+        ::close (fd);
+        sub.getChildFile ("Source.K480Preset").deleteFile();
+        return juce::File (juce::String::fromUTF8 (path.data(), (int) path.size()));
+    };
+
+    const auto cafe = rawFile ("Caf\xe9 Pad.K480Preset", 4.0f);
+    const auto overlong = rawFile ("x\xc1\x81y.K480Preset", 6.0f);
+    const auto good = writePreset ("Sub/Good", 1.0f);
+    const auto oddFolder = sub.getFullPathName().toStdString() + "/Dossier \xe9";
+    ASSERT_EQ (::mkdir (oddFolder.c_str(), 0777), 0);
+
+    const juce::String shownCafe = juce::CharPointer_UTF8 ("Caf\xef\xbf\xbd Pad");
+    const juce::String shownOverlong = juce::CharPointer_UTF8 ("x\xef\xbf\xbd\xef\xbf\xbdy");
+
+    browser->rebuildTree (sub);
+    EXPECT_EQ (browser->listModel.files, juce::Array<juce::File> ({ cafe, good, overlong }));
+    EXPECT_EQ (PresetFiles::displayName (cafe), shownCafe);
+    EXPECT_EQ (PresetFiles::displayName (overlong), shownOverlong);
+
+    // The tree leaves out the folder whose name is not UTF-8.
+    auto* subItem = MPresetManager::findItemForDir (browser->tree.getRootItem(), sub);
+    ASSERT_NE (subItem, nullptr);
+    EXPECT_EQ (subItem->getNumSubItems(), 0);
+
+    // Loaded, shown, recorded; the name button keeps it current, so next and previous step
+    // from the file itself.
+    select (cafe);
+    browser->loadPresetIntoProcessor (cafe);
+    EXPECT_FLOAT_EQ (regen(), 4.0f);
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/" + shownCafe);
+    EXPECT_EQ (browser->presetNameButton.getButtonText(), shownCafe);
+    browser->updatePresetNameBox();
+    browser->buttonClicked (&browser->nextButton);
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/Good");
+    browser->buttonClicked (&browser->previousButton);
+    EXPECT_EQ (browser->currentPresetFile, cafe);
+
+    // Saved, renamed and deleted: each acts on the file itself.
+    setRegen (7.0f);
+    select (cafe);
+    browser->saveCurrentPreset();
+    EXPECT_EQ (regenIn (cafe), "7.0");
+
+    list (sub);
+    select (cafe);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->renamePanel.editor.getText(), shownCafe);
+    browser->renamePanel.onSubmit ("Cafe Pad");
+    EXPECT_FALSE (cafe.exists());
+    EXPECT_EQ (regenIn (sub.getChildFile ("Cafe Pad.K480Preset")), "7.0");
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/Cafe Pad");
+
+    select (overlong);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->deletePanel.message, "Delete preset '" + shownOverlong + "'?");
+    browser->deletePanel.onConfirm();
+    EXPECT_FALSE (overlong.exists());
+    EXPECT_TRUE (good.existsAsFile());
+    EXPECT_TRUE (alerts.isEmpty());
 }
 
 TEST_F (PresetCommands, NewFolderNumbersAndOpensTheRenamePanel)
