@@ -645,11 +645,14 @@ TEST_F (EditorBrowser, PresetLoadIsFollowedOnTheNextFastTick)
     EXPECT_TRUE (gui.delayPanel.clockUnitButton.getToggleState());
     EXPECT_EQ ((int) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree), 0);
 
-    // The reset click is posted, and its look-and-feel switches it off again.
+    // The reset click is posted, and its look-and-feel switches it off again. That switch-off is
+    // driven here rather than by its timer, which a busy machine could run before the click.
     EXPECT_FALSE (gui.resetButton.getToggleState());
-    EXPECT_TRUE (gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId));
+    gui.resetLAF.stopTimer (LAFs::ButtonLAF::autoResetTimerId);
+    for (int i = 0; i < 500 && ! gui.resetButton.getToggleState(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_TRUE (gui.resetButton.getToggleState());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    gui.resetLAF.timerCallback (LAFs::ButtonLAF::autoResetTimerId);
     EXPECT_FALSE (gui.resetButton.getToggleState());
 }
