@@ -220,7 +220,12 @@ TEST_F (EditorWindow, RendersTheWholeInterfaceWithItsControlsInPlace)
     EXPECT_EQ (editor.menuButton.getBounds(), juce::Rectangle<int> (1355, 5, 43, 26));
     EXPECT_EQ (editor.versionWindow.getBounds(), juce::Rectangle<int> (349, 181, 699, 489));
     EXPECT_EQ (editor.menuButtonLAF.componentSize, juce::Point<float> (43.0f, 26.0f));
-    testsupport::renderToPng (editor, "editor-1400x852");
+    const auto large = testsupport::renderToPng (editor, "editor-1400x852");
+
+    // The pictures stay in the build tree and go with it, never piling up in the system's
+    // temporary folder.
+    if (juce::SystemStats::getEnvironmentVariable ("QUILLMOOR_TEST_RENDERS", {}).isEmpty())
+        EXPECT_TRUE (testsupport::writePng (large, "editor-1400x852").getParentDirectory().getSiblingFile ("CMakeCache.txt").existsAsFile());
 }
 
 TEST_F (EditorWindow, NoSplashAndNoCrashOnAnUndecodableBackground)
