@@ -480,6 +480,20 @@ void SliderLAF::sliderValueChanged (juce::Slider*)
         fadeIn();
 }
 
+void SliderLAF::hideValueBox()
+{
+    stopTimer (fadeInTimerId);
+    stopTimer (fadeOutTimerId);
+    stopTimer (holdTimerId);
+
+    // A box shown only for typing is no fading box.
+    if (textBox != nullptr && labelEnabled && drawValueText == 0)
+    {
+        textBox->setAlpha (0.0f);
+        textBox->setEditable (false, false, false);
+    }
+}
+
 bool SliderLAF::keyPressed (const juce::KeyPress&, juce::Component*)
 {
     // So that a drag that follows sees the Control key as it is now.

@@ -78,6 +78,10 @@ public:
 
     void sliderValueChanged (juce::Slider*) override;
 
+    /** Hides a fading value box at once and stops its fades: its knob moved away from under the
+        pointer, which the box would otherwise follow. */
+    void hideValueBox();
+
     using juce::Component::keyPressed;
     /** Only refreshes the current modifier keys; the key goes on to other listeners. */
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;

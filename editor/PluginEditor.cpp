@@ -90,10 +90,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     const auto screens = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     const int maxWidth = juce::jmax (defaultWidth, (int) ((float) screens.getWidth() * 0.9f));
     const int maxHeight = juce::jmax (defaultHeight, (int) ((float) screens.getHeight() * 0.9f));
-    setResizeLimits (defaultWidth, defaultHeight, maxWidth, maxHeight);
-
-    if (auto* sizeRules = getConstrainer())
-        sizeRules->setFixedAspectRatio ((double) (referenceWidth / referenceHeight));
+    sizeRules.setSizeLimits (defaultWidth, defaultHeight, maxWidth, maxHeight);
+    sizeRules.setFixedAspectRatio ((double) (referenceWidth / referenceHeight));
+    setConstrainer (&sizeRules);
+    setBoundsConstrained (getBounds()); // a stored size beyond the limits shrinks to them
+    storedSize = { getWidth(), getHeight() };
 
     const auto lamp = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_53, BinaryData::temp_binary_data_53Size);
     if (lamp.isValid())
@@ -136,8 +137,26 @@ PluginEditor::~PluginEditor()
 
 void PluginEditor::saveWindowSize()
 {
-    processorRef.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
-    processorRef.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
+    storedSize = { getWidth(), getHeight() };
+    processorRef.setEXTRAState (storedSize.x, Globals::pWindowWidth, Globals::pEXTRATree);
+    processorRef.setEXTRAState (storedSize.y, Globals::pWindowHeight, Globals::pEXTRATree);
+}
+
+void PluginEditor::SizeRules::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                           const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right)
+{
+    if (bounds.getWidth() != previous.getWidth() || bounds.getHeight() != previous.getHeight())
+    {
+        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+        return;
+    }
+
+    // The window keeps its size, off the aspect or not: a wrapper placing it as it opens (the
+    // Standalone does), a move, or a host checking the size it has.
+    const auto aspect = getFixedAspectRatio();
+    setFixedAspectRatio (0.0);
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+    setFixedAspectRatio (aspect);
 }
 
 //==============================================================================
@@ -223,8 +242,15 @@ void PluginEditor::timerCallback (int timerID)
 
     applyShowState();
 
-    if (timerID == followUpTimerId && pluginGUI.presetManager.presetJustLoaded != 0)
+    if (timerID != followUpTimerId)
+        return;
+
+    if (pluginGUI.presetManager.presetJustLoaded != 0)
         followPresetLoad();
+
+    // A host or the Standalone may save the state while the window is open.
+    if (storedSize != juce::Point<int> { getWidth(), getHeight() })
+        saveWindowSize();
 }
 
 void PluginEditor::followPresetLoad()

@@ -14,7 +14,7 @@ class PluginProcessor;
 /** The plug-in window: the main panel, the menu button with the window menu (About, user guides,
     Set Default Size) and the About window over a blurred snapshot of the window. It chooses the
     window's size from the state, keeps it at the panel's aspect, draws the background and the
-    output clipper's lamp, and stores the window size back into the state. */
+    output clipper's lamp, and stores the window size back into the state once it changes. */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::Button::Listener,
                      public juce::Slider::Listener,
@@ -72,6 +72,14 @@ public:
     PluginProcessor& processorRef;
 
 private:
+    /** Keeps the panel's aspect from the first resize on; the size the window opens at, and any
+        check that leaves the size as it is, is held to the limits only. */
+    struct SizeRules : juce::ComponentBoundsConstrainer
+    {
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                          bool top, bool left, bool bottom, bool right) override;
+    };
+
     void showMenu();
     void showAbout();
     void openGuideFile (int guideId);
@@ -82,6 +90,8 @@ private:
 
     juce::Image lampOff;
     juce::Image lampOn;
+    SizeRules sizeRules;
+    juce::Point<int> storedSize; // the window size last written into the state
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -31,6 +31,18 @@ bool isPartOf (const juce::Component* clicked, const juce::Component& control)
 {
     return clicked != nullptr && (clicked == &control || control.isParentOf (clicked));
 }
+
+/** Hides the value boxes of the knobs inside a panel that a swap of the module order moved. */
+void hideValueBoxesOf (juce::Component& panel)
+{
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* laf = dynamic_cast<LAFs::SliderLAF*> (&child->getLookAndFeel()); laf != nullptr && dynamic_cast<juce::Slider*> (child) != nullptr)
+            laf->hideValueBox();
+
+        hideValueBoxesOf (*child);
+    }
+}
 } // namespace
 
 const juce::String PluginGUI::monoOffsetMessage = monoPrefix + "\"Right Channel Delay Offet\"";
@@ -298,7 +310,11 @@ void PluginGUI::buttonClicked (juce::Button* button)
             processor.getStateInformation (abButton.getToggleState() ? processor.abSlotA : processor.abSlotB);
     }
     else if (button == &moduleOrderButton)
+    {
         applyModuleOrder();
+        hideValueBoxesOf (delayPanel);
+        hideValueBoxesOf (reverbPanel);
+    }
     else if (button == &ioMeterModeButton)
     {
         const bool current = ioMeterModeButton.getToggleState();

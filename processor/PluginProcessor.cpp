@@ -115,7 +115,7 @@ void PluginProcessor::setCurrentProgram (int) {}
 const juce::String PluginProcessor::getProgramName (int) { return {}; }
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
-void PluginProcessor::releaseResources() {}
+void PluginProcessor::releaseResources() { audioMayRun.store (false); }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -182,6 +182,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
             if (auto* raw = apvts.getRawParameterValue (id))
                 parameterChanged (id, raw->load());
 
+    // The host reads the latency once preparation returns: a change that arrived on another
+    // thread must not wait for the message thread's timer.
+    reportLatencyNow();
+    audioMayRun.store (true);
     lv2Values.announce();
 }
 
@@ -210,6 +214,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (state);
     undoManager.clearUndoHistory();
     refreshClockRateUnit();
+    reportLatencyNow();
     lv2Values.announce();
 }
 

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 namespace ParameterTable
 {
@@ -359,6 +360,8 @@ private:
     void applyReverbFilters();
     void applyDuckingPositions();
     void reportLatency();
+    /** Hands the current latency to the host at once; never on the audio thread. */
+    void reportLatencyNow();
     int moduleStageLatency() const;
     template <typename Fn>
     void forEachDucker (Fn&& fn);
@@ -388,10 +391,12 @@ private:
     std::atomic<double> meterSampleRate { 44100.0 };
     double meterRampRate = 44100.0; // message thread
     // The latency last handed to the host, and whether the message thread should look again.
-    // Hosts are told of a change from the message thread only (some fail otherwise); the audio
-    // thread merely raises the flag for the housekeeping timer.
+    // The audio thread never tells the host itself (some hosts fail then): it merely raises the
+    // flag for the housekeeping timer. Preparation and a restored state tell the host at once.
     std::atomic<int> reportedLatency { 0 };
     std::atomic<bool> latencyStale { false };
+    std::mutex latencyReportLock;
+    std::atomic<bool> audioMayRun { false }; // from the end of prepareToPlay to releaseResources
 
     // Derived settings computed from several parameters, each by one caller at a time.
     LatestUpdate delayTimingUpdate, delayFilterUpdate, reverbTimingUpdate, reverbFilterUpdate, duckingUpdate;

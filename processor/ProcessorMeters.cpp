@@ -191,12 +191,8 @@ void PluginProcessor::timerCallback (int timerID)
 
 void PluginProcessor::housekeeping()
 {
-    if (latencyStale.exchange (false))
-    {
-        const int latency = currentLatency();
-        reportedLatency.store (latency);
-        setLatencySamples (latency);
-    }
+    if (latencyStale.load())
+        reportLatencyNow();
 
     const juce::ScopedLock lock (stateLock);
 

@@ -413,16 +413,25 @@ int PluginProcessor::currentLatency() const
 
 void PluginProcessor::reportLatency()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // Unprepared, no audio thread runs: a host thread restoring a session or setting parameters
+    // before preparation may tell the host itself, which reads the latency as it prepares.
+    if (juce::MessageManager::existsAndIsCurrentThread() || ! audioMayRun.load())
     {
-        latencyStale.store (false);
-        const int latency = currentLatency();
-        reportedLatency.store (latency);
-        setLatencySamples (latency);
+        reportLatencyNow();
         return;
     }
 
     // Off the message thread (host automation on the audio thread): no message, no lock.
     if (currentLatency() != reportedLatency.load())
         latencyStale.store (true);
+}
+
+void PluginProcessor::reportLatencyNow()
+{
+    // The message thread's timer and a preparing or restoring host thread may report at once.
+    const std::lock_guard<std::mutex> lock (latencyReportLock);
+    latencyStale.store (false);
+    const int latency = currentLatency();
+    reportedLatency.store (latency);
+    setLatencySamples (latency);
 }

@@ -220,7 +220,12 @@ TEST_F (EditorWindow, RendersTheWholeInterfaceWithItsControlsInPlace)
     EXPECT_EQ (editor.menuButton.getBounds(), juce::Rectangle<int> (1355, 5, 43, 26));
     EXPECT_EQ (editor.versionWindow.getBounds(), juce::Rectangle<int> (349, 181, 699, 489));
     EXPECT_EQ (editor.menuButtonLAF.componentSize, juce::Point<float> (43.0f, 26.0f));
-    testsupport::renderToPng (editor, "editor-1400x852");
+    const auto large = testsupport::renderToPng (editor, "editor-1400x852");
+
+    // The pictures stay in the build tree and go with it, never piling up in the system's
+    // temporary folder.
+    if (juce::SystemStats::getEnvironmentVariable ("QUILLMOOR_TEST_RENDERS", {}).isEmpty())
+        EXPECT_TRUE (testsupport::writePng (large, "editor-1400x852").getParentDirectory().getSiblingFile ("CMakeCache.txt").existsAsFile());
 }
 
 TEST_F (EditorWindow, NoSplashAndNoCrashOnAnUndecodableBackground)
@@ -645,11 +650,14 @@ TEST_F (EditorBrowser, PresetLoadIsFollowedOnTheNextFastTick)
     EXPECT_TRUE (gui.delayPanel.clockUnitButton.getToggleState());
     EXPECT_EQ ((int) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree), 0);
 
-    // The reset click is posted, and its look-and-feel switches it off again.
+    // The reset click is posted, and its look-and-feel switches it off again. That switch-off is
+    // driven here rather than by its timer, which a busy machine could run before the click.
     EXPECT_FALSE (gui.resetButton.getToggleState());
-    EXPECT_TRUE (gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId));
+    gui.resetLAF.stopTimer (LAFs::ButtonLAF::autoResetTimerId);
+    for (int i = 0; i < 500 && ! gui.resetButton.getToggleState(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_TRUE (gui.resetButton.getToggleState());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    gui.resetLAF.timerCallback (LAFs::ButtonLAF::autoResetTimerId);
     EXPECT_FALSE (gui.resetButton.getToggleState());
 }

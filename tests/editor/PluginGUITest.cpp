@@ -95,6 +95,45 @@ TEST (MainPanel, ModuleOrderSwapsPanelsBackgroundAndIndicators)
     EXPECT_TRUE (reopened.backgroundImage == orderOn);
 }
 
+// The knob under the pointer moves away with its panel: its value box must not fade in and out
+// at the knob's new place.
+TEST (MainPanel, ModuleOrderSwapHidesTheValueBoxesOfTheMovedKnobs)
+{
+    PluginProcessor processor;
+    PluginGUI gui (processor);
+    gui.setSize (1001, 609);
+    gui.createComponentSnapshot (gui.getLocalBounds()); // binds the look-and-feels
+
+    struct Hovered
+    {
+        LAFs::SliderLAF& laf;
+        juce::Slider& knob;
+    };
+    const Hovered knobs[] = { { gui.delayPanel.clockRateLAF, gui.delayPanel.clockRateSlider },
+                              { gui.reverbPanel.decayLAF, gui.reverbPanel.decaySlider } };
+
+    for (const float order : { 1.0f, 0.0f })
+    {
+        for (const auto& k : knobs)
+        {
+            ASSERT_NE (k.laf.textBox, nullptr);
+            k.laf.mouseEnter (pressOn (k.knob));
+            k.laf.timerCallback (LAFs::SliderLAF::fadeInTimerId);
+            ASSERT_GT (k.laf.textBox->getAlpha(), 0.0f);
+        }
+
+        setPlain (processor, PluginProcessor::pModuleOrderBtn, order);
+
+        for (const auto& k : knobs)
+        {
+            EXPECT_EQ (k.laf.textBox->getAlpha(), 0.0f) << order;
+            EXPECT_FALSE (k.laf.textBox->isEditableOnSingleClick());
+            for (const int timer : { LAFs::SliderLAF::fadeInTimerId, LAFs::SliderLAF::fadeOutTimerId, LAFs::SliderLAF::holdTimerId })
+                EXPECT_FALSE (k.laf.isTimerRunning (timer)) << order << " timer " << timer;
+        }
+    }
+}
+
 TEST (MainPanel, ABSwitchKeepsTwoStates)
 {
     PluginProcessor processor;

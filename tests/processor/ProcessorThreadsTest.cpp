@@ -4,6 +4,7 @@
 #include "support/ProcessorSupport.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -149,6 +150,53 @@ TEST (ProcessorThreads, LatencyChangedOnTheAudioThreadReachesTheHostFromTheTimer
     EXPECT_EQ (counter.latencyChanges, 0);
     EXPECT_EQ (processor.getLatencySamples(), 147);
     processor.removeListener (&counter);
+}
+
+// Preparation and a restored state run on a host thread, never the audio thread, and the host
+// reads the latency when they return; before preparation no audio thread runs at all.
+TEST (ProcessorThreads, LatencyIsReportedAtOnceOutsideTheAudioCallback)
+{
+    juce::MemoryBlock oversampled;
+    {
+        PluginProcessor source;
+        setPlain (source, P::pOsButton, 1.0f);
+        source.getStateInformation (oversampled);
+    }
+
+    auto onHostThread = [] (std::function<void()> fn) { std::thread (std::move (fn)).join(); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PluginProcessor&)> change;
+    };
+    const Case cases[] = {
+        { "switched on before the first preparation", [&] (P& p) { onHostThread ([&] { setPlain (p, P::pOsButton, 1.0f); }); } },
+        { "switched on by the audio thread, then prepared again",
+          [&] (P& p) {
+              p.prepareToPlay (48000.0, 64);
+              onHostThread ([&] { setPlain (p, P::pOsButton, 1.0f); });
+              ASSERT_EQ (p.getLatencySamples(), 0) << "left to the timer";
+              onHostThread ([&] { p.prepareToPlay (44100.0, 64); });
+          } },
+        { "restored while prepared", [&] (P& p) {
+              p.prepareToPlay (48000.0, 64);
+              onHostThread ([&] { p.setStateInformation (oversampled.getData(), (int) oversampled.getSize()); });
+          } },
+        { "switched on after the resources were released", [&] (P& p) {
+              p.prepareToPlay (48000.0, 64);
+              p.releaseResources();
+              onHostThread ([&] { setPlain (p, P::pOsButton, 1.0f); });
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginProcessor processor;
+        processor.stopTimer (P::housekeepingTimerId); // the timer is not what reports here
+        c.change (processor);
+        EXPECT_EQ (processor.getLatencySamples(), 147) << c.name;
+    }
 }
 
 // Some wrappers (LV2 on Linux) destroy the processor on a host thread while the plug-in's own

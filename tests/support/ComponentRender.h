@@ -2,8 +2,8 @@
 
 // Renders a component headless into an image and writes it as PNG, so a GUI test can check pixels
 // and leave a picture for a person to look at. Renders go to $QUILLMOOR_TEST_RENDERS, or to
-// quillmoor-renders in the system's temporary folder (never into the test's temporary home,
-// which is removed at exit).
+// test-renders in the build folder (never into the test's temporary home, which is removed at
+// exit, nor into the system's temporary folder, where they would pile up).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,8 +20,7 @@ inline juce::File renderFolder()
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QUILLMOOR_TEST_RENDERS", {});
     if (fromEnvironment.isNotEmpty())
         return juce::File (fromEnvironment);
-    const auto tmp = juce::SystemStats::getEnvironmentVariable ("TMPDIR", "/tmp");
-    return juce::File (tmp.isNotEmpty() ? tmp : "/tmp").getChildFile ("quillmoor-renders");
+    return juce::File (QUILLMOOR_TEST_RENDERS_DIR);
 }
 
 /** Writes image as name.png into the render folder; returns the file, or an empty one on failure. */

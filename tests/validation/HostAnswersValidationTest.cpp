@@ -3,6 +3,8 @@
 #include "HostedPlugin.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace validation
 {
@@ -116,6 +118,61 @@ TEST_P (HostAnswersValidation, ReportedLatencyIsTheRealDelayOfAClick)
 
         const int delay = measureClickDelay (*plugin, blockSize);
         EXPECT_EQ (reportedLatency (*plugin, blockSize, delay), delay);
+    }
+}
+
+// A host reads the latency as it prepares the plug-in (a VST3 host) or after the first block (an
+// LV2 host reads it from an output port): oversampling switched on before preparation must be in
+// that reading, with no turn of the message loop in between.
+TEST_P (HostAnswersValidation, LatencyIsKnownWhenPreparedWithOversamplingOn)
+{
+    constexpr int blockSize = 256;
+    const bool vst3 = GetParam() == Format::vst3;
+
+    auto setOversampledDryPath = [] (juce::AudioProcessor& plugin) {
+        setPlain (plugin, "ov_k480_os_btn", 1, 0, 1);
+        setPlain (plugin, "ov_k480_k486mix_sldr", 0, 0, 100);
+    };
+
+    // A restored session: the state of an instance that ran with oversampling on.
+    juce::MemoryBlock session;
+    {
+        auto source = load (48000.0, blockSize);
+        ASSERT_NE (source, nullptr);
+        setOversampledDryPath (*source);
+        source->prepareToPlay (48000.0, blockSize);
+        settle (*source, blockSize, 1); // an LV2 host hands parameters over in a block
+        source->getStateInformation (session);
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::AudioProcessor&)> beforePreparation;
+    };
+    std::vector<Case> cases {
+        { "restored session", [&] (juce::AudioProcessor& p) { p.setStateInformation (session.getData(), (int) session.getSize()); } },
+    };
+    // An LV2 host hands a parameter over in a block, on the audio thread, after preparation.
+    if (vst3)
+        cases.push_back ({ "parameters set by the host", setOversampledDryPath });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto plugin = load (48000.0, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        c.beforePreparation (*plugin);
+        plugin->prepareToPlay (48000.0, blockSize);
+
+        if (! vst3)
+            settle (*plugin, blockSize, 1);
+
+        const int reported = plugin->getLatencySamples();
+        EXPECT_EQ (reported, 147);
+
+        settle (*plugin, blockSize, 48000 / blockSize);
+        EXPECT_EQ (measureClickDelay (*plugin, blockSize), reported);
     }
 }
 

@@ -59,4 +59,25 @@ TEST (Lv2Description, ChoiceLabelsSitAtTheirPlainValues)
     for (const auto& [id, expected] : cases)
         EXPECT_EQ (scalePointsOf (text, id), expected) << id;
 }
+
+// What an LV2 host lists for the plug-in: no preset without a name (the framework would declare
+// the one nameless program), and the maker's mail as a mail address, not as a path in the bundle.
+TEST (Lv2Description, HostsSeeNoNamelessPresetAndTheMakersMail)
+{
+    const auto bundle = juce::File (QUILLMOOR_LV2_BUNDLE);
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
+    const auto description = lv2Description();
+    ASSERT_TRUE (manifest.isNotEmpty() && description.isNotEmpty()) << "no bundle in " << QUILLMOOR_LV2_BUNDLE;
+
+    EXPECT_FALSE (manifest.contains ("rdfs:label \"\"")) << manifest;
+    EXPECT_FALSE (description.contains ("rdfs:label \"\""));
+
+    juce::String error;
+    auto plugin = loadPlugin (Format::lv2, 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        EXPECT_TRUE (plugin->getProgramName (i).isNotEmpty()) << "program " << i;
+
+    EXPECT_TRUE (description.contains ("foaf:mbox <mailto:info@orvanta.example> ;")) << description.fromFirstOccurrenceOf ("doap:maintainer", true, false).substring (0, 200);
+}
 } // namespace validation
