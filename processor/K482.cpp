@@ -90,6 +90,18 @@ void K_482::applyPendingChanges() noexcept
         pingPongLine.forget();
         offsetLineL.forget();
         offsetLineR.forget();
+
+        // A healthy core keeps sounding through the reset; one whose signal is not finite starts
+        // afresh, as nothing else would bring it back.
+        for (auto* core : { &bbdL, &bbdR })
+        {
+            if (! core->signalIsFinite())
+            {
+                core->clearSignal();
+                core->mainLine.forget();
+                core->feedbackLine.forget();
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -215,6 +216,41 @@ TEST (K482DelayModule, ResetEmptiesTheModuleLinesAtTheNextBlockWithoutSweepingTh
 
     setDelays (9000.0, 20000.0); // glide back over samples from before the reset
     run (120);
+}
+
+// A core whose signal is not finite (as an overflow once left it) starts afresh at the next reset;
+// a healthy core keeps its delay line and sounds through the reset as before.
+TEST (K482DelayModule, ResetStartsAfreshOnlyACoreWhoseSignalIsNotFinite)
+{
+    constexpr int n = 256;
+    DelayModule d (48000.0, 2, n);
+    auto& m = *d.module;
+    juce::Random random (5);
+    juce::AudioBuffer<double> block (2, n);
+
+    auto run = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+        {
+            moduletest::fillRandom (block, random);
+            m.process (block);
+        }
+    };
+
+    run (20);
+    m.bbdL.dcBlocker.state = std::numeric_limits<float>::quiet_NaN();
+    run (1);
+    ASSERT_FALSE (m.bbdL.signalIsFinite());
+
+    m.resetBuffer();
+    run (1);
+    EXPECT_TRUE (m.bbdL.signalIsFinite());
+    EXPECT_TRUE (m.bbdL.mainLine.isForgetting());
+    EXPECT_FALSE (m.bbdR.mainLine.isForgetting());
+
+    run (200);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
 }
 
 // Reset, reset again before the first step, then a "Regen" change: the change ends the mute at
