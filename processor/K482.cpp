@@ -186,13 +186,15 @@ void K_482::resetBuffer()
     // Another thread may be running a block through these lines: the audio thread empties them.
     clearLinesPending.store (true, std::memory_order_relaxed);
 
-    stopTimer (1);
-    stopTimer (2);
-    startTimer (1, resetStepMs);
+    startResetSteps (resetStepMs);
 }
 
 void K_482::timerCallback (int timerId)
 {
+    // A reset asked for since starts the steps over, before this step could end its mute.
+    if (startRequestedReset())
+        return;
+
     if (timerId == 1)
     {
         muteCores();

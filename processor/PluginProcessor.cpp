@@ -74,6 +74,10 @@ PluginProcessor::PluginProcessor()
     delayModule->resetBuffer();
     reverbModule->resetBuffer();
 
+    // From here on the units may warn on the audio thread, which must not write to a stream:
+    // their warnings are counted and the housekeeping timer writes them.
+    dspContext.deferWarnings = true;
+
     startTimer (housekeepingTimerId, housekeepingIntervalMs);
 }
 

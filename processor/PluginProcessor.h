@@ -277,7 +277,8 @@ public:
         never touches the tree). */
     juce::CriticalSection stateLock;
 
-    /** Timer of the message thread's housekeeping: latency reports and the undo history. */
+    /** Timer of the message thread's housekeeping: latency reports, the undo history and the
+        units' warnings from the audio thread. */
     static constexpr int housekeepingTimerId = 14;
     static constexpr int housekeepingIntervalMs = 50;
 

@@ -3,6 +3,7 @@
 #include "dsp/Levels.h"
 
 #include <cmath>
+#include <iostream>
 
 // Meters, the ducking amount and the message thread's timers.
 
@@ -197,6 +198,12 @@ void PluginProcessor::housekeeping()
         reportedLatency.store (latency);
         setLatencySamples (latency);
     }
+
+    dspContext.reportWarnings (std::cerr);
+
+    // Resets from the audio thread (Reset or Bypass automated) only leave a request.
+    delayModule->startRequestedReset();
+    reverbModule->startRequestedReset();
 
     const juce::ScopedLock lock (stateLock);
 

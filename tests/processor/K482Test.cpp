@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -251,6 +252,33 @@ TEST (K482DelayModule, ResetStartsAfreshOnlyACoreWhoseSignalIsNotFinite)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
+}
+
+// A reset asked for on another thread waits for the message thread; a step that fires meanwhile
+// starts the steps over instead of ending the mute.
+TEST (K482DelayModule, ResetFromAnotherThreadStartsTheStepsOverAtTheNextStep)
+{
+    DelayModule d (48000.0, 2, 512);
+    auto& m = *d.module;
+    m.savedRegen = 0.8f;
+
+    m.resetBuffer();
+    m.timerCallback (1);
+    ASSERT_TRUE (m.isTimerRunning (2));
+
+    std::thread ([&m] {
+        m.resetBuffer();
+    }).join();
+    EXPECT_TRUE (m.isTimerRunning (2)) << "left as it was";
+
+    m.timerCallback (2);
+    EXPECT_EQ (m.bbdL.regen.load(), 0.0);
+    EXPECT_EQ (m.bbdL.clipAmount.load(), 0.0f);
+    EXPECT_TRUE (m.isTimerRunning (1));
+    EXPECT_FALSE (m.isTimerRunning (2));
+    EXPECT_FALSE (m.startRequestedReset());
+
+    m.stopTimer (1);
 }
 
 // Reset, reset again before the first step, then a "Regen" change: the change ends the mute at
