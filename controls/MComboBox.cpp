@@ -1,5 +1,7 @@
 #include "controls/MComboBox.h"
 
+#include "controls/TreeAttachments.h"
+
 #include <cmath>
 
 namespace
@@ -275,14 +277,15 @@ void MComboBox::handleAsyncUpdate()
 
 //==============================================================================
 MComboBoxParameterAttachment::MComboBoxParameterAttachment (juce::RangedAudioParameter& parameter, MComboBox& box,
-                                                            juce::UndoManager* undoManager)
+                                                            juce::UndoManager* undoManagerToUse)
     : comboBox (box),
       storedParameter (parameter),
+      undoManager (undoManagerToUse),
       attachment (
           parameter, [this] (float v) {
               setValue (v);
           },
-          undoManager)
+          nullptr)
 {
     attachment.sendInitialUpdate();
     comboBox.addListener (this);
@@ -315,8 +318,13 @@ void MComboBoxParameterAttachment::comboBoxChanged (MComboBox*)
 
     const auto n = comboBox.items.size();
     const auto norm = n >= 2 ? (float) comboBox.selectedIndex / (float) (n - 1) : 0.0f;
+    const auto value = storedParameter.convertFrom0to1 (norm);
 
-    attachment.setValueAsCompleteGesture (storedParameter.convertFrom0to1 (norm));
+    // The gesture below happens only for a new value; so does its undo transaction.
+    if (storedParameter.getValue() != storedParameter.convertTo0to1 (value))
+        beginUndoTransaction (undoManager);
+
+    attachment.setValueAsCompleteGesture (value);
 }
 
 //==============================================================================

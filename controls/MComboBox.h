@@ -102,6 +102,7 @@ private:
 
     MComboBox& comboBox;
     juce::RangedAudioParameter& storedParameter;
+    juce::UndoManager* const undoManager; // used through beginUndoTransaction
     juce::ParameterAttachment attachment;
     bool ignoreCallbacks = false;
 
