@@ -176,8 +176,15 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
     sampleRate = spec.sampleRate;
     maxDelaySamples = std::floor (static_cast<double> (maxDelaySeconds) * sampleRate);
 
-    mainLine.setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
-    feedbackLine.setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
+    for (auto* line : { &mainLine, &feedbackLine })
+    {
+        const auto sizeBefore = line->inputs.size;
+        line->setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
+
+        // A ring that grew starts empty; one that kept its size is emptied here, once.
+        if (line->inputs.size == sizeBefore)
+            line->clear();
+    }
 
     setLfoIncrement (lfoRate.load() * 2048.0 / lfo.context->sampleRate.load());
 
@@ -195,8 +202,6 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
     clipSmoother.current = 1.0;
 
     clearSignal();
-    mainLine.clear();
-    feedbackLine.clear();
 }
 
 void BBDelay::clearSignal() noexcept
