@@ -1,5 +1,7 @@
 #include "controls/MComboBox.h"
 
+#include "controls/TreeAttachments.h"
+
 #include <cmath>
 
 namespace
@@ -126,20 +128,39 @@ void MComboBox::addItem (const juce::String& text, int index)
     closeList();
 }
 
-void MComboBox::setSelectedItemIndex (int index, juce::NotificationType)
+void MComboBox::setSelectedItemIndex (int index, juce::NotificationType notification)
 {
     if (! juce::isPositiveAndBelow (index, items.size()))
         return;
 
-    items[index]->triggerClick();
-    showItemInHeader (index);
+    // Selected here and now, not through a click: a click arrives later, when whatever set the
+    // selection (a parameter attachment guarding against its own echo) no longer expects it.
+    items[index]->setToggleState (true, juce::dontSendNotification);
+    showChoice (index);
+
+    if (notification == juce::sendNotificationSync)
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else if (notification != juce::dontSendNotification)
+    {
+        triggerAsyncUpdate();
+    }
 }
 
-void MComboBox::showItemInHeader (int index)
+void MComboBox::showChoice (int index)
 {
     // The button repaints only when its text changes.
     header.setButtonText (items[index]->getButtonText());
     selectedIndex = index;
+
+    // The header takes the item's text colours, so an item its owner recoloured keeps its
+    // colour in the header.
+    const auto* item = items[index];
+    header.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+    header.setColour (juce::TextButton::textColourOnId, item->findColour (juce::TextButton::textColourOnId));
+    header.setColour (juce::TextButton::textColourOffId, item->findColour (juce::TextButton::textColourOffId));
 }
 
 void MComboBox::addListener (Listener* l) { listeners.add (l); }
@@ -224,14 +245,7 @@ void MComboBox::buttonClicked (juce::Button* button)
     if (index < 0)
         return;
 
-    showItemInHeader (index);
-
-    // The header takes the item's text colours, so an item its owner recoloured keeps its
-    // colour in the header.
-    const auto* item = items[index];
-    header.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-    header.setColour (juce::TextButton::textColourOnId, item->findColour (juce::TextButton::textColourOnId));
-    header.setColour (juce::TextButton::textColourOffId, item->findColour (juce::TextButton::textColourOffId));
+    showChoice (index);
 
     // The radio group reports the item switched off and the one switched on back to back: one
     // notification covers both.
@@ -263,14 +277,15 @@ void MComboBox::handleAsyncUpdate()
 
 //==============================================================================
 MComboBoxParameterAttachment::MComboBoxParameterAttachment (juce::RangedAudioParameter& parameter, MComboBox& box,
-                                                            juce::UndoManager* undoManager)
+                                                            juce::UndoManager* undoManagerToUse)
     : comboBox (box),
       storedParameter (parameter),
+      undoManager (undoManagerToUse),
       attachment (
           parameter, [this] (float v) {
               setValue (v);
           },
-          undoManager)
+          nullptr)
 {
     attachment.sendInitialUpdate();
     comboBox.addListener (this);
@@ -290,6 +305,8 @@ void MComboBoxParameterAttachment::setValue (float newValue)
     if (index == comboBox.selectedIndex)
         return;
 
+    // The box reports the selection before it returns, while the guard holds: a selection that
+    // follows the parameter never writes it back.
     const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
     comboBox.setSelectedItemIndex (index, juce::sendNotificationSync);
 }
@@ -301,8 +318,13 @@ void MComboBoxParameterAttachment::comboBoxChanged (MComboBox*)
 
     const auto n = comboBox.items.size();
     const auto norm = n >= 2 ? (float) comboBox.selectedIndex / (float) (n - 1) : 0.0f;
+    const auto value = storedParameter.convertFrom0to1 (norm);
 
-    attachment.setValueAsCompleteGesture (storedParameter.convertFrom0to1 (norm));
+    // The gesture below happens only for a new value; so does its undo transaction.
+    if (storedParameter.getValue() != storedParameter.convertTo0to1 (value))
+        beginUndoTransaction (undoManager);
+
+    attachment.setValueAsCompleteGesture (value);
 }
 
 //==============================================================================

@@ -59,8 +59,9 @@ public:
     // index counts from 0; an index at or past the end appends. The list closes.
     void addItem (const juce::String& text, int index);
 
-    // Shows the item at once and clicks it asynchronously, so the listeners hear of it later.
-    // The notification argument is not used; an index outside the items is ignored.
+    // Selects the item at once, as a click would but leaving the list as it is. The listeners
+    // hear of it now (sendNotificationSync), later (async) or not at all (dontSendNotification).
+    // An index outside the items is ignored.
     void setSelectedItemIndex (int index, juce::NotificationType = juce::sendNotificationAsync);
 
     void addListener (Listener*);
@@ -82,7 +83,7 @@ private:
     void handleAsyncUpdate() override;
     void toggleList();
     void closeList();
-    void showItemInHeader (int index);
+    void showChoice (int index);
     int indexOfItem (const juce::Component*) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MComboBox)
@@ -101,6 +102,7 @@ private:
 
     MComboBox& comboBox;
     juce::RangedAudioParameter& storedParameter;
+    juce::UndoManager* const undoManager; // used through beginUndoTransaction
     juce::ParameterAttachment attachment;
     bool ignoreCallbacks = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace IBlock
@@ -66,6 +67,29 @@ FilterSet& filterSet (int type)
 
 constexpr double inputScale = static_cast<double> (0.3f);
 constexpr unsigned long constructionMaxDelay = 18ul * 44100ul + 1ul;
+
+// The loop has single-precision stages (the clipper's input, the DC blocker) and an expander that
+// multiplies the signal by its own envelope. A finite sample far beyond any signal, or feedback
+// that runs away, would overflow them, and the NaN that follows would stay in the loop for good.
+// The input and the expander's output are held within this bound, which no signal of a plausible
+// level reaches (those pass bit for bit); within it every state of the loop stays finite.
+constexpr double signalLimit = 1.0e9;
+
+// The input as the loop takes it: a NaN or an infinity from outside counts as silence, a finite
+// sample beyond the bound is held at it.
+double loopInput (double x) noexcept
+{
+    if (! (std::abs (x) <= signalLimit))
+        x = std::isfinite (x) ? std::copysign (signalLimit, x) : 0.0;
+
+    return x;
+}
+
+// The expander: the reconstructed signal times its envelope, held within the bound.
+double expand (double reconstructed, double envelope) noexcept
+{
+    return std::clamp (reconstructed * envelope, -signalLimit, signalLimit);
+}
 
 float dbToGain (float db) noexcept
 {
@@ -152,8 +176,15 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
     sampleRate = spec.sampleRate;
     maxDelaySamples = std::floor (static_cast<double> (maxDelaySeconds) * sampleRate);
 
-    mainLine.setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
-    feedbackLine.setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
+    for (auto* line : { &mainLine, &feedbackLine })
+    {
+        const auto sizeBefore = line->inputs.size;
+        line->setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
+
+        // A ring that grew starts empty; one that kept its size is emptied here, once.
+        if (line->inputs.size == sizeBefore)
+            line->clear();
+    }
 
     setLfoIncrement (lfoRate.load() * 2048.0 / lfo.context->sampleRate.load());
 
@@ -169,6 +200,45 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
     regenSmoother.current = regen.load();
     delaySmoother.current = delayTime.load();
     clipSmoother.current = 1.0;
+
+    clearSignal();
+}
+
+void BBDelay::clearSignal() noexcept
+{
+    for (auto* filter : { &antiAliasFilter, &reconstructionFilter, &postFilter, &compressorFollower, &expanderFollower })
+        filter->clear();
+
+    dcBlocker.state = 0.0f;
+    noiseFilter.s1 = 0.0;
+    noiseFilter.s2 = 0.0;
+
+    // As constructed.
+    inputScaled = 0.0;
+    dcBlocked = 0.0;
+    compressorPrevious = 1.0;
+    stageValue = 0.0;
+    delayedValue = 0.0;
+    reconstructed = 0.0;
+    feedback = 0.0;
+    prevOut = -101.0;
+}
+
+bool BBDelay::signalIsFinite() const noexcept
+{
+    auto finite = [] (const StkFrames& frames) {
+        return std::all_of (frames.data, frames.data + frames.size, [] (double v) { return std::isfinite (v); });
+    };
+
+    for (const auto* filter : { &antiAliasFilter, &reconstructionFilter, &postFilter, &compressorFollower, &expanderFollower })
+        if (! finite (filter->inputs) || ! finite (filter->outputs))
+            return false;
+
+    const double values[] = { static_cast<double> (dcBlocker.state), noiseFilter.s1, noiseFilter.s2, inputScaled, dcBlocked,
+                              compressorPrevious, stageValue, delayedValue, reconstructed, feedback, prevOut,
+                              mainLine.nextOutput, feedbackLine.nextOutput };
+
+    return std::all_of (std::begin (values), std::end (values), [] (double v) { return std::isfinite (v); });
 }
 
 void BBDelay::setBBDFilters()
@@ -450,11 +520,7 @@ void BBDelay::run (Parts& parts, double* samples, int n) noexcept
 
             for (int j = 0; j < length; ++j)
             {
-                double input = samples[start + j];
-
-                // A NaN or infinity from outside would stay in the feedback loop for good.
-                if (! std::isfinite (input))
-                    input = 0.0;
+                const double input = loopInput (samples[start + j]);
 
                 seconds = std::clamp (steady ? time.target : time.step(), minDelay, maxDelay);
                 scaled = inputScale * input;
@@ -500,7 +566,7 @@ void BBDelay::run (Parts& parts, double* samples, int n) noexcept
                 delayed = parts.main.tick (stage);
 
                 rebuilt = parts.post.tick (parts.reconstruction.tick (delayed));
-                rebuilt = rebuilt * parts.expanderFollower.tick (std::abs (rebuilt));
+                rebuilt = expand (rebuilt, parts.expanderFollower.tick (std::abs (rebuilt)));
 
                 const auto xs = static_cast<float> (rebuilt);
                 blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
@@ -641,7 +707,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
     // From the reconstruction filter's output to the feedback and the sample's output.
     auto rebuild = [&] (int j, double fromReconstruction) noexcept {
         rebuilt = post.tick (fromReconstruction);
-        rebuilt = rebuilt * expanderTaps.tick (std::abs (rebuilt));
+        rebuilt = expand (rebuilt, expanderTaps.tick (std::abs (rebuilt)));
 
         const auto xs = static_cast<float> (rebuilt);
         blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
@@ -673,11 +739,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
 
         for (int j = 0; j < length; ++j)
         {
-            double x = samples[start + j];
-
-            // A NaN or infinity from outside would stay in the feedback loop for good.
-            if (! std::isfinite (x))
-                x = 0.0;
+            const double x = loopInput (samples[start + j]);
 
             scaled[j] = inputScale * x;
             noiseIn[j] = noise.tick() * g * x;

@@ -64,8 +64,16 @@ public:
     BBDelay (const BBDelay&) = delete;
     BBDelay& operator= (const BBDelay&) = delete;
 
-    // Allocates: call only while no audio is processed.
+    // Allocates: call only while no audio is processed. Starts the signal afresh: both lines and
+    // every state of the signal path are cleared (the settings and their glides are kept).
     void prepareBBD (juce::dsp::ProcessSpec spec);
+
+    // Clears every state of the signal path but the lines' content: the filters, followers, DC
+    // blocker, noise filter and the loop's last values. For the audio thread too.
+    void clearSignal() noexcept;
+
+    // Whether every state of the signal path is a finite number.
+    bool signalIsFinite() const noexcept;
 
     // Asks for the filter set chosen by bbdType. The audio thread loads it (clearing the three
     // filter states) before its next tick, so a half-loaded set never runs.

@@ -105,11 +105,13 @@ void Stk::setSampleRate (double rate)
 
 void Stk::handleError (const char* message, StkError::Type type)
 {
-    // Warnings can come from the audio thread: they print straight from the caller's text, so
-    // only a thrown error copies it.
+    // Warnings can come from the audio thread: printed, they print straight from the caller's
+    // text, so only a thrown error copies it; deferred, they are counted without a lock.
     if (type == StkError::Status || type == StkError::Warning)
     {
-        if (showWarnings)
+        if (showWarnings && deferWarnings)
+            countWarning (message);
+        else if (showWarnings)
             std::cerr << '\n'
                       << message << '\n'
                       << std::endl;
@@ -126,6 +128,46 @@ void Stk::handleError (const char* message, StkError::Type type)
                   << std::endl;
 
     throw StkError (message, type);
+}
+
+void Stk::countWarning (const char* message) noexcept
+{
+    for (auto& slot : countedWarnings)
+    {
+        const char* held = slot.message.load (std::memory_order_acquire);
+
+        if (held == nullptr && slot.message.compare_exchange_strong (held, message, std::memory_order_acq_rel))
+            held = message;
+
+        if (held == message)
+        {
+            slot.count.fetch_add (1, std::memory_order_relaxed);
+            return;
+        }
+    }
+
+    otherWarnings.fetch_add (1, std::memory_order_relaxed);
+}
+
+void Stk::reportWarnings (std::ostream& out)
+{
+    for (auto& slot : countedWarnings)
+    {
+        const char* message = slot.message.load (std::memory_order_acquire);
+
+        if (message == nullptr)
+            break;
+
+        if (const auto n = slot.count.exchange (0, std::memory_order_relaxed); n > 0)
+            out << '\n'
+                << message << " (" << n << (n == 1 ? " time)" : " times)") << '\n'
+                << std::endl;
+    }
+
+    if (const auto n = otherWarnings.exchange (0, std::memory_order_relaxed); n > 0)
+        out << '\n'
+            << n << (n == 1 ? " other warning" : " other warnings") << '\n'
+            << std::endl;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -114,16 +115,35 @@ public:
     // in registration order, which the plate core relies on.
     void setSampleRate (double rate);
 
-    // Warnings (types 0 and 1) are printed when showWarnings is set and then return; type 2 does
-    // nothing; every other type is printed when printErrors is set and then thrown as StkError.
+    // Warnings (types 0 and 1) are printed when showWarnings is set and then return; once
+    // deferWarnings is set they are only counted, for reportWarnings. Type 2 does nothing; every
+    // other type is printed when printErrors is set and then thrown as StkError.
     void handleError (const char* message, StkError::Type type);
+
+    // Prints each warning counted since the last report once, with its count. For a thread that
+    // may write to a stream: the counting is lock-free, so the audio thread writes nothing.
+    void reportWarnings (std::ostream& out);
 
     bool ignoreSampleRateChange = false;
     RelaxedAtomic<double> sampleRate { 44100.0 };
     uint32_t divisor = 1;
     bool showWarnings = true;
     bool printErrors = true;
+    RelaxedAtomic<bool> deferWarnings { false };
     std::vector<DSPClient*> alertList;
+
+private:
+    // A warning's text (the caller's literal, told apart by its address) and how often it came.
+    struct CountedWarning
+    {
+        std::atomic<const char*> message { nullptr };
+        std::atomic<uint32_t> count { 0 };
+    };
+
+    void countWarning (const char* message) noexcept;
+
+    CountedWarning countedWarnings[4];
+    std::atomic<uint32_t> otherWarnings { 0 }; // once every slot holds another text
 };
 
 //==============================================================================

@@ -12,6 +12,7 @@
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
 #include "controls/Tapping.h"
+#include "controls/TreeAttachments.h"
 #include "editor/PanelSupport.h"
 
 class PluginProcessor;
@@ -99,8 +100,8 @@ public:
     int lastInputChannels = 3;
     ComponentMask moduleMask;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = TreeSliderAttachment;
+    using ButtonAttachment = TreeButtonAttachment;
 
     ButtonAttachment powerAttachment;
     SliderAttachment clockRateAttachment;

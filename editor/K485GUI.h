@@ -11,6 +11,7 @@
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
 #include "controls/Tapping.h"
+#include "controls/TreeAttachments.h"
 #include "editor/PanelSupport.h"
 
 class PluginProcessor;
@@ -88,8 +89,8 @@ public:
     juce::OwnedArray<juce::ToggleButton> plateButtons;
     ComponentMask moduleMask;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = TreeSliderAttachment;
+    using ButtonAttachment = TreeButtonAttachment;
 
     ButtonAttachment powerAttachment;
     SliderAttachment preDelayAttachment;

@@ -9,6 +9,7 @@
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
 #include "controls/ToastMessage.h"
+#include "controls/TreeAttachments.h"
 #include "editor/IOMeter.h"
 #include "editor/K482GUI.h"
 #include "editor/K485GUI.h"
@@ -123,8 +124,8 @@ public:
     MPresetManager presetManager;
     ToastMessage toast;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = TreeSliderAttachment;
+    using ButtonAttachment = TreeButtonAttachment;
 
     std::unique_ptr<ButtonAttachment> infoDumpAttachment;
     std::unique_ptr<ButtonAttachment> polarityAttachment;

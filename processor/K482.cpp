@@ -90,6 +90,18 @@ void K_482::applyPendingChanges() noexcept
         pingPongLine.forget();
         offsetLineL.forget();
         offsetLineR.forget();
+
+        // A healthy core keeps sounding through the reset; one whose signal is not finite starts
+        // afresh, as nothing else would bring it back.
+        for (auto* core : { &bbdL, &bbdR })
+        {
+            if (! core->signalIsFinite())
+            {
+                core->clearSignal();
+                core->mainLine.forget();
+                core->feedbackLine.forget();
+            }
+        }
     }
 }
 
@@ -174,13 +186,15 @@ void K_482::resetBuffer()
     // Another thread may be running a block through these lines: the audio thread empties them.
     clearLinesPending.store (true, std::memory_order_relaxed);
 
-    stopTimer (1);
-    stopTimer (2);
-    startTimer (1, resetStepMs);
+    startResetSteps (resetStepMs);
 }
 
 void K_482::timerCallback (int timerId)
 {
+    // A reset asked for since starts the steps over, before this step could end its mute.
+    if (startRequestedReset())
+        return;
+
     if (timerId == 1)
     {
         muteCores();

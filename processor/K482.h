@@ -41,7 +41,8 @@ public:
     void advanceMix (int numSamples);
 
     // Any thread: mutes the cores' feedback, texture and clipper and asks the audio thread to
-    // empty the offset and ping-pong lines; two 600 ms timer steps later the settings return.
+    // empty the offset and ping-pong lines (and to start afresh a core whose signal is not
+    // finite); two 600 ms timer steps later the settings return.
     void resetBuffer();
 
     void timerCallback (int timerId) override;

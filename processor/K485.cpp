@@ -105,13 +105,15 @@ void K_485::resetBuffer()
 {
     plate.decay = 0.0;
 
-    stopTimer (1);
-    stopTimer (2);
-    startTimer (1, resetStepMs);
+    startResetSteps (resetStepMs);
 }
 
 void K_485::timerCallback (int timerId)
 {
+    // A reset asked for since starts the steps over, before this step could end its mute.
+    if (startRequestedReset())
+        return;
+
     if (timerId == 1)
     {
         plate.decay = 0.0;

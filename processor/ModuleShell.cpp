@@ -77,3 +77,35 @@ void ModuleShell::mixInto (juce::AudioBuffer<double>& block)
     mixer->copyToWetBuffer (workBuffer);
     mixer->processBlock (block);
 }
+
+void ModuleShell::startResetSteps (int firstStepMs)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        resetRequested.store (false, std::memory_order_relaxed);
+        restartResetTimers (firstStepMs);
+        return;
+    }
+
+    requestedFirstStepMs.store (firstStepMs, std::memory_order_relaxed);
+    resetRequestedAtMs.store (juce::Time::getMillisecondCounterHiRes(), std::memory_order_relaxed);
+    resetRequested.store (true, std::memory_order_release);
+}
+
+bool ModuleShell::startRequestedReset()
+{
+    if (! resetRequested.exchange (false, std::memory_order_acquire))
+        return false;
+
+    const double waited = juce::Time::getMillisecondCounterHiRes() - resetRequestedAtMs.load (std::memory_order_relaxed);
+    const int firstStepMs = requestedFirstStepMs.load (std::memory_order_relaxed);
+    restartResetTimers (juce::jlimit (1, firstStepMs, firstStepMs - (int) waited));
+    return true;
+}
+
+void ModuleShell::restartResetTimers (int firstStepMs)
+{
+    stopTimer (1);
+    stopTimer (2);
+    startTimer (1, firstStepMs);
+}

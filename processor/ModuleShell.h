@@ -25,6 +25,11 @@ public:
     // The ducking display's current value in dB, safe to read from any thread.
     double getGainReduction() const noexcept { return gainReductionNow.load (std::memory_order_relaxed); }
 
+    // Message thread: starts the reset steps that a reset on another thread asked for, the first
+    // step shortened by the time the request waited. True if there was one. The processor's
+    // housekeeping tick calls it, so a reset's steps keep their timing within that tick.
+    bool startRequestedReset();
+
     M_OS oversampler;
     MCompressor<double> duckerL;
     MCompressor<double> duckerR;
@@ -57,8 +62,18 @@ protected:
     // The work buffer becomes the mixer's wet signal, mixed into the block.
     void mixInto (juce::AudioBuffer<double>& block);
 
+    // Any thread: (re)starts the reset steps, timer 1 first after firstStepMs. On the message
+    // thread at once; elsewhere (host automation on the audio thread) starting a timer would take
+    // the timer thread's lock, so only the request is left for startRequestedReset.
+    void startResetSteps (int firstStepMs);
+
 private:
+    void restartResetTimers (int firstStepMs);
+
     std::atomic<double> gainReductionNow { 0.0 };
+    std::atomic<bool> resetRequested { false };
+    std::atomic<int> requestedFirstStepMs { 0 };
+    std::atomic<double> resetRequestedAtMs { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (ModuleShell)
 };

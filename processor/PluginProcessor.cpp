@@ -74,6 +74,10 @@ PluginProcessor::PluginProcessor()
     delayModule->resetBuffer();
     reverbModule->resetBuffer();
 
+    // From here on the units may warn on the audio thread, which must not write to a stream:
+    // their warnings are counted and the housekeeping timer writes them.
+    dspContext.deferWarnings = true;
+
     startTimer (housekeepingTimerId, housekeepingIntervalMs);
 }
 
@@ -204,15 +208,17 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto xml = StateBlob::readXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    // Against the name the tree was built with: the tree itself may be replaced on another thread.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);
     StateBlob::makeValuesReadable (state, parameterIds);
 
     const juce::ScopedLock lock (stateLock);
+
+    // Clears the undo history too, under the tree's own lock, which its flush timer holds.
     apvts.replaceState (state);
-    undoManager.clearUndoHistory();
     refreshClockRateUnit();
     reportLatencyNow();
     lv2Values.announce();

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include "controls/TreeAttachments.h"
 #include "dsp/MClipper.h"
 #include "dsp/MCompressor.h"
 #include "dsp/MDelayLine2.h"
@@ -267,18 +268,20 @@ public:
     juce::MemoryBlock abSlotA;
     int abSide = 0;
 
-    juce::UndoManager undoManager { 30000, 30 };
+    /** Guards the state tree and its undo history against a host that asks for the state from
+        another thread: hold it for any read or write of apvts.state or use of undoManager off the
+        audio thread (which never touches either). The editor's attachments take it through
+        undoManager (see TreeAttachments.h); the tree's own flush and copy take the tree's lock too. */
+    juce::CriticalSection stateLock;
+
+    GuardedUndoManager undoManager { stateLock, 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
 
     /** Tells an LV2 host the values it cannot know: at preparation and after a state is applied. */
     Lv2ValueAnnouncer lv2Values { *this };
 
-    /** Guards the state tree and its undo history against a host that asks for the state from
-        another thread: hold it for any read or write of apvts.state off the audio thread (which
-        never touches the tree). */
-    juce::CriticalSection stateLock;
-
-    /** Timer of the message thread's housekeeping: latency reports and the undo history. */
+    /** Timer of the message thread's housekeeping: latency reports, the undo history and the
+        units' warnings from the audio thread. */
     static constexpr int housekeepingTimerId = 14;
     static constexpr int housekeepingIntervalMs = 50;
 

@@ -3,6 +3,7 @@
 #include "dsp/Levels.h"
 
 #include <cmath>
+#include <iostream>
 
 // Meters, the ducking amount and the message thread's timers.
 
@@ -193,6 +194,12 @@ void PluginProcessor::housekeeping()
 {
     if (latencyStale.load())
         reportLatencyNow();
+
+    dspContext.reportWarnings (std::cerr);
+
+    // Resets from the audio thread (Reset or Bypass automated) only leave a request.
+    delayModule->startRequestedReset();
+    reverbModule->startRequestedReset();
 
     const juce::ScopedLock lock (stateLock);
 

@@ -45,6 +45,12 @@ void PluginProcessor::forEachDucker (Fn&& fn)
 
 void PluginProcessor::parameterChanged (const juce::String& id, float v)
 {
+    // The framework's wrappers pass a host's NaN on: taken in, it would stay in the modules'
+    // smoothers and filters for good. The last good value stays (a preparation, which applies
+    // every value again, finds the same NaN and keeps it too).
+    if (! std::isfinite (v))
+        return;
+
     if (id != pResetBtn && isTimerRunning (0))
         redDotPending.store (true);
 

@@ -4,6 +4,11 @@
 #include "controls/MComboBox.h"
 #include "processor/PluginProcessor.h"
 
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <utility>
+
 namespace
 {
 using controltest::mouseEventOn;
@@ -99,9 +104,10 @@ TEST (MComboBox, ChoosingAnItemUpdatesHeaderIndexAndParameter)
     ASSERT_NE (attachment->attachment, nullptr);
     EXPECT_EQ (box.selectedIndex, 2);
     EXPECT_EQ (box.header.getButtonText(), "1/4");
-    runMessageLoop();
-    EXPECT_EQ (listener.calls, 1); // the triggered click, registered once
+    EXPECT_EQ (listener.calls, 1); // told at once, registered once
     EXPECT_EQ (onChangeCalls, 1);
+    runMessageLoop();
+    EXPECT_EQ (listener.calls, 1);
     EXPECT_EQ (choiceIndex (processor, id), 2);
     EXPECT_TRUE (box.items[2]->getToggleState());
 
@@ -144,10 +150,12 @@ TEST (MComboBox, ChoosingAnItemUpdatesHeaderIndexAndParameter)
     EXPECT_EQ (listener.calls, 0);
     EXPECT_EQ (box.selectedIndex, 1);
 
-    // Another index shows at once; the listeners hear of it after the click has run.
+    // Another index shows, and the listeners hear of it, at once.
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (6.0f));
     EXPECT_EQ (box.header.getButtonText(), "1/64");
-    EXPECT_EQ (listener.calls, 0);
+    EXPECT_TRUE (box.items[6]->getToggleState());
+    EXPECT_FALSE (box.items[1]->getToggleState());
+    EXPECT_EQ (listener.calls, 1);
     runMessageLoop();
     EXPECT_EQ (listener.calls, 1);
     EXPECT_EQ (choiceIndex (processor, id), 6);
@@ -158,6 +166,99 @@ TEST (MComboBox, ChoosingAnItemUpdatesHeaderIndexAndParameter)
     runMessageLoop();
     EXPECT_EQ (choiceIndex (processor, id), 6);
     box.removeListener (&listener);
+}
+
+// A selection made in code is reported as asked (now, later or not at all), ticks its item and
+// shows its colours, and leaves the list open or closed as it was.
+TEST (MComboBox, SelectionInCodeNotifiesAsAsked)
+{
+    MComboBox box;
+    fillTimeSigns (box);
+    box.items[4]->setColour (juce::TextButton::textColourOnId, juce::Colours::red);
+    CountingListener listener;
+    box.addListener (&listener);
+
+    box.setSelectedItemIndex (4, juce::dontSendNotification);
+    EXPECT_EQ (box.selectedIndex, 4);
+    EXPECT_EQ (box.header.getButtonText(), "1/16");
+    EXPECT_EQ (box.header.findColour (juce::TextButton::textColourOnId), juce::Colours::red);
+    EXPECT_TRUE (box.items[4]->getToggleState());
+    runMessageLoop();
+    EXPECT_EQ (listener.calls, 0);
+
+    box.setSelectedItemIndex (2, juce::sendNotificationAsync);
+    EXPECT_EQ (listener.calls, 0);
+    runMessageLoop();
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_FALSE (box.items[4]->getToggleState());
+
+    // A synchronous report takes the place of one still waiting.
+    box.header.triggerClick();
+    runMessageLoop();
+    ASSERT_TRUE (box.isOpen());
+    box.setSelectedItemIndex (3, juce::sendNotificationAsync);
+    box.setSelectedItemIndex (5, juce::sendNotificationSync);
+    EXPECT_EQ (listener.calls, 2);
+    runMessageLoop();
+    EXPECT_EQ (listener.calls, 2);
+    EXPECT_TRUE (box.isOpen());
+
+    box.removeListener (&listener);
+}
+
+// The host writes 3, and 5 while the box is still reporting its 3 (its automation runs on another
+// thread). The box's echo of 3 went out after its guard had ended: it wrote the stale 3 over the
+// host's 5, as a user's gesture.
+TEST (MComboBox, HostValuesAreNeverWrittenBack)
+{
+    PluginProcessor processor;
+    const auto& id = PluginProcessor::pDuckingPosBox;
+    auto* parameter = processor.apvts.getParameter (id);
+
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+        std::atomic<int> gestures { 0 };
+    } counter;
+    parameter->addListener (&counter);
+
+    MComboBox box;
+    for (int i = 0; i < Globals::DuckingPos.size(); ++i)
+        box.addItem (Globals::DuckingPos[i], i + 1);
+    box.setBounds (0, 0, 100, 100);
+    MComboBoxAttachment attachment (processor.apvts, id, box);
+
+    auto hostWrites = [parameter] (float plain) {
+        std::thread ([parameter, plain] {
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        }).join();
+    };
+
+    struct NextHostWrite : MComboBox::Listener
+    {
+        void comboBoxChanged (MComboBox* b) override
+        {
+            if (b->selectedIndex == 3 && next)
+                std::exchange (next, nullptr)();
+        }
+        std::function<void()> next;
+    } nextWrite;
+    nextWrite.next = [&] {
+        hostWrites (1.0f);
+    };
+    box.addListener (&nextWrite);
+
+    hostWrites (3.0f);
+    runMessageLoop();
+    runMessageLoop();
+
+    EXPECT_EQ (choiceIndex (processor, id), 1);
+    EXPECT_EQ (box.selectedIndex, 1);
+    EXPECT_EQ (counter.gestures.load(), 0);
+
+    box.removeListener (&nextWrite);
+    parameter->removeListener (&counter);
 }
 
 TEST (MComboBox, UnboundAndSingleItemBoxes)
@@ -182,6 +283,9 @@ TEST (MComboBox, UnboundAndSingleItemBoxes)
     single.addItem ("DLY", 1);
     MComboBoxAttachment attachment (processor.apvts, PluginProcessor::pDuckingPosBox, single);
     EXPECT_EQ (single.selectedIndex, 0);
+    runMessageLoop();
+    EXPECT_EQ (parameter->getValue(), 1.0f) << "following the parameter writes nothing back";
+    single.items[0]->triggerClick();
     runMessageLoop();
     EXPECT_EQ (parameter->getValue(), 0.0f);
 }

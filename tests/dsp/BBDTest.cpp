@@ -2,9 +2,11 @@
 
 #include "dsp/BBD.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -239,7 +241,7 @@ TEST (BBDelay, TypeSwitchLoadsOtherSetBetweenTicksClearingStatesInPlace)
     EXPECT_DOUBLE_EQ (core.antiAliasFilter.b[0], 2.808162654240159e-05);
 }
 
-TEST (BBDelay, HigherRateGrowsAndEmptiesLinesLowerRateKeepsThem)
+TEST (BBDelay, PreparationEmptiesTheLinesAndHigherRatesGrowThem)
 {
     BbdRig rig (44100.0, 0.01);
     auto& core = *rig.core;
@@ -271,13 +273,16 @@ TEST (BBDelay, HigherRateGrowsAndEmptiesLinesLowerRateKeepsThem)
 
     for (int i = 0; i < 4000; ++i)
         core.tick (0.5);
-    const double kept = sumOf (core.mainLine);
 
+    ASSERT_GT (sumOf (core.mainLine), 0.0);
+
+    // A preparation starts the signal afresh at any rate: the larger lines stay, empty.
     rig.ctx.setSampleRate (44100.0);
     core.prepareBBD ({ 44100.0, 256, 2 });
 
     EXPECT_EQ (core.mainLine.inputs.size, 18u * 96000u + 2u);
-    EXPECT_EQ (sumOf (core.mainLine), kept);
+    EXPECT_EQ (sumOf (core.mainLine), 0.0);
+    EXPECT_EQ (sumOf (core.feedbackLine), 0.0);
     EXPECT_EQ (core.maxDelaySamples, 18.0 * 44100.0);
 }
 
@@ -349,6 +354,60 @@ TEST (BBDelay, TenSecondsOfNoiseStayFiniteAndBounded)
         EXPECT_LT (peak, 100.0) << rate;
         EXPECT_GT (peak, 0.1) << rate;
     }
+}
+
+// One finite sample far beyond any signal, with or without the feedback at its strongest: the
+// single-precision stages and the expander once overflowed and left a NaN in the loop for good.
+// Every state stays finite, and a preparation starts the signal afresh.
+TEST (BBDelay, HugeFiniteSamplesLeaveEveryStateFinite)
+{
+    constexpr double rate = 48000.0;
+    const double spikes[] = { 1.0e21, 1.0e30, -1.0e300, std::numeric_limits<double>::max() };
+
+    const struct
+    {
+        double regen, texture;
+    } settings[] = { { 0.31 / 10.0 * 0.25, 0.0439 }, { 0.25, 0.0 }, { 0.25, 1.0 } };
+
+    for (const auto& setting : settings)
+        for (const double spike : spikes)
+        {
+            SCOPED_TRACE (testing::Message() << "spike " << spike << " regen " << setting.regen << " texture " << setting.texture);
+            BbdRig rig (rate, 0.05, setting.regen);
+            auto& core = *rig.core;
+            core.amount = setting.texture;
+            core.noiseOn = 1.0;
+            core.modDepth = 0.0133;
+
+            juce::Random random (7);
+            std::vector<double> block (512);
+
+            for (int b = 0; b < 200; ++b) // two seconds: many trips round the loop
+            {
+                for (auto& x : block)
+                    x = random.nextDouble() - 0.5;
+
+                if (b == 3)
+                    block[100] = spike;
+
+                core.process (block.data(), (int) block.size());
+
+                for (const double y : block)
+                    ASSERT_TRUE (std::isfinite (y)) << "block " << b;
+            }
+
+            EXPECT_TRUE (core.signalIsFinite());
+
+            // Without the clipper's offset (texture 0), silence after the preparation is silent.
+            core.amount = 0.0;
+            core.prepareBBD ({ rate, 512, 2 });
+            std::fill (block.begin(), block.end(), 0.0);
+            for (int b = 0; b < 20; ++b)
+            {
+                core.process (block.data(), (int) block.size());
+                ASSERT_TRUE (std::all_of (block.begin(), block.end(), [] (double y) { return y == 0.0; })) << "block " << b;
+            }
+        }
 }
 
 // A block runs the line's read side ahead of its write side where every read of a chunk lies in

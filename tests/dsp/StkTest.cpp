@@ -3,6 +3,7 @@
 #include "dsp/Stk.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,44 @@ TEST (StkContext, HandleErrorPrintsAndThrowsByTypeAndSwitch)
         EXPECT_EQ (thrown, c.thrown);
         EXPECT_EQ (printed, c.printed ? "\nsomething odd\n\n" : "");
     }
+}
+
+// Warnings from the audio thread, which must not write to a stream: counted there, and written
+// once each, with the count, by whoever reports them.
+TEST (StkContext, DeferredWarningsAreCountedAndReportedOnce)
+{
+    stk::Stk ctx;
+    ctx.deferWarnings = true;
+
+    const char* const tooBig = "line: too big";
+    const char* const others[] = { "a", "b", "c", "d" };
+
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        ctx.handleError (tooBig, stk::StkError::Warning);
+    ctx.handleError (others[0], stk::StkError::Status);
+    for (const auto* other : others) // one slot too many: counted apart
+        ctx.handleError (other, stk::StkError::Warning);
+    ctx.handleError ("ignored", stk::StkError::Ignored);
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
+
+    std::ostringstream report;
+    ctx.reportWarnings (report);
+    EXPECT_EQ (report.str(), "\nline: too big (3 times)\n\n\na (2 times)\n\n\nb (1 time)\n\n\nc (1 time)\n\n\n1 other warning\n\n");
+
+    std::ostringstream again;
+    ctx.reportWarnings (again);
+    EXPECT_EQ (again.str(), "");
+
+    ctx.showWarnings = false;
+    ctx.handleError (tooBig, stk::StkError::Warning);
+    ctx.reportWarnings (again);
+    EXPECT_EQ (again.str(), "");
+
+    // Errors still print and throw.
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW (ctx.handleError ("bad", stk::StkError::ArgumentError), stk::StkError);
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(), "\nbad\n\n");
 }
 
 TEST (StkContext, ErrorPrintMessageFormat)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -215,6 +217,68 @@ TEST (K482DelayModule, ResetEmptiesTheModuleLinesAtTheNextBlockWithoutSweepingTh
 
     setDelays (9000.0, 20000.0); // glide back over samples from before the reset
     run (120);
+}
+
+// A core whose signal is not finite (as an overflow once left it) starts afresh at the next reset;
+// a healthy core keeps its delay line and sounds through the reset as before.
+TEST (K482DelayModule, ResetStartsAfreshOnlyACoreWhoseSignalIsNotFinite)
+{
+    constexpr int n = 256;
+    DelayModule d (48000.0, 2, n);
+    auto& m = *d.module;
+    juce::Random random (5);
+    juce::AudioBuffer<double> block (2, n);
+
+    auto run = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+        {
+            moduletest::fillRandom (block, random);
+            m.process (block);
+        }
+    };
+
+    run (20);
+    m.bbdL.dcBlocker.state = std::numeric_limits<float>::quiet_NaN();
+    run (1);
+    ASSERT_FALSE (m.bbdL.signalIsFinite());
+
+    m.resetBuffer();
+    run (1);
+    EXPECT_TRUE (m.bbdL.signalIsFinite());
+    EXPECT_TRUE (m.bbdL.mainLine.isForgetting());
+    EXPECT_FALSE (m.bbdR.mainLine.isForgetting());
+
+    run (200);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
+}
+
+// A reset asked for on another thread waits for the message thread; a step that fires meanwhile
+// starts the steps over instead of ending the mute.
+TEST (K482DelayModule, ResetFromAnotherThreadStartsTheStepsOverAtTheNextStep)
+{
+    DelayModule d (48000.0, 2, 512);
+    auto& m = *d.module;
+    m.savedRegen = 0.8f;
+
+    m.resetBuffer();
+    m.timerCallback (1);
+    ASSERT_TRUE (m.isTimerRunning (2));
+
+    std::thread ([&m] {
+        m.resetBuffer();
+    }).join();
+    EXPECT_TRUE (m.isTimerRunning (2)) << "left as it was";
+
+    m.timerCallback (2);
+    EXPECT_EQ (m.bbdL.regen.load(), 0.0);
+    EXPECT_EQ (m.bbdL.clipAmount.load(), 0.0f);
+    EXPECT_TRUE (m.isTimerRunning (1));
+    EXPECT_FALSE (m.isTimerRunning (2));
+    EXPECT_FALSE (m.startRequestedReset());
+
+    m.stopTimer (1);
 }
 
 // Reset, reset again before the first step, then a "Regen" change: the change ends the mute at

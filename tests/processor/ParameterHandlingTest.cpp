@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSupport.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -248,6 +252,66 @@ TEST_F (ParameterHandling, UnknownAndAaxOnlyIdsChangeNothing)
     processor.parameterChanged (P::pAAXgrParam, 0.5f);
     processor.parameterChanged ("ov_k480_nothing", 0.5f);
     EXPECT_EQ (processor.gainReductionValue.get(), before);
+}
+
+// JUCE's VST3 and LV2 wrappers pass a host's NaN straight to the parameter. For a block of it the
+// smoothers and filters of the modules took it in and stayed NaN for good, whatever came later.
+// Parameter handling keeps the last good value, for a change and for a preparation alike.
+TEST_F (ParameterHandling, NonFiniteValuesFromTheHostAreRefused)
+{
+    testsupport::applyBusySetting (processor);
+    set (P::pK482_regenSldr, 6.0f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (9);
+    auto run = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        return false;
+        }
+        return true;
+    };
+
+    auto memberOf = [this] (const juce::String& id) {
+        return processor.*(ParameterTable::find (id)->value);
+    };
+
+    run (20);
+
+    for (const auto& id : processor.parameterIds)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        const float kept = memberOf (id).get();
+        const float normalised = parameter->getValue();
+
+        parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        // A choice parameter turns NaN into its first choice by itself; every other keeps its value.
+        if (ParameterTable::find (id)->kind != ParameterTable::Kind::choice)
+            EXPECT_EQ (memberOf (id).get(), kept) << id;
+        ASSERT_TRUE (run (1)) << id;
+
+        parameter->setValueNotifyingHost (normalised);
+        ASSERT_TRUE (run (10)) << id;
+    }
+
+    // Left at NaN through a preparation, which applies every value again.
+    for (const auto& id : processor.parameterIds)
+        processor.apvts.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (run (50));
+    EXPECT_EQ (processor.k482RegenValue.get(), 6.0f);
 }
 
 // Every parameter change lands in the undo history; under hours of host automation the history

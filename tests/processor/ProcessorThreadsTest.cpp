@@ -199,6 +199,60 @@ TEST (ProcessorThreads, LatencyIsReportedAtOnceOutsideTheAudioCallback)
     }
 }
 
+// The audio thread writes to no stream and starts no timer (which takes the timer thread's lock):
+// a delay line's warnings wait for the housekeeping tick, and so does the start of the reset
+// steps that Reset or Bypass sets off, its first step shortened by the time it waited.
+TEST (ProcessorThreads, AudioThreadWritesNothingAndStartsNoTimer)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.stopTimer (P::housekeepingTimerId); // driven by hand below
+
+    auto& delay = *processor.delayModule;
+    auto& reverb = *processor.reverbModule;
+    for (auto* module : { (ModuleShell*) &delay, (ModuleShell*) &reverb })
+    {
+        module->stopTimer (1);
+        module->stopTimer (2);
+    }
+
+    ::testing::internal::CaptureStderr();
+    std::thread audio ([&] {
+        setPlain (processor, P::pK482_PPTypeSldr, 2.0f);
+        processSilence (processor, 2);
+        delay.pingPongLine.setDelay (1.0e12); // more than the line holds: it warns on every sample
+        setPlain (processor, P::pResetBtn, 1.0f);
+        setPlain (processor, P::pBypassBtn, 1.0f);
+        setPlain (processor, P::pBypassBtn, 0.0f);
+        processSilence (processor, 10);
+    });
+    audio.join();
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ (delay.bbdL.regen.load(), 0.0) << "muted at once";
+    EXPECT_EQ (reverb.plate.decay.load(), 0.0);
+    EXPECT_FALSE (delay.isTimerRunning (1));
+    EXPECT_FALSE (reverb.isTimerRunning (1));
+
+    const int waitedMs = 100;
+    juce::Thread::sleep (waitedMs);
+
+    ::testing::internal::CaptureStderr();
+    processor.timerCallback (P::housekeepingTimerId);
+    const auto report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE (report.find ("DelayL::setDelay: argument too big"), std::string::npos) << report;
+
+    ASSERT_TRUE (delay.isTimerRunning (1));
+    ASSERT_TRUE (reverb.isTimerRunning (1));
+    EXPECT_LE (delay.getTimerInterval (1), K_482::resetStepMs - waitedMs);
+    EXPECT_LE (reverb.getTimerInterval (1), K_485::resetStepMs - waitedMs);
+    EXPECT_GE (delay.getTimerInterval (1), 1);
+
+    // Nothing waits any more.
+    EXPECT_FALSE (delay.startRequestedReset());
+    EXPECT_FALSE (reverb.startRequestedReset());
+}
+
 // Some wrappers (LV2 on Linux) destroy the processor on a host thread while the plug-in's own
 // message thread keeps running timers on it, the parameter tree's flush among them: the teardown
 // must wait until the message thread is between callbacks.

@@ -168,6 +168,21 @@ TEST_F (SignalChain, ModuleOrderAndProcessingTypeThresholds)
     }
 }
 
+// One finite sample far beyond any signal, at the default settings: the delay's output was NaN
+// from its first echo on, for good.
+TEST_F (SignalChain, OneHugeFiniteSampleLeavesTheOutputFinite)
+{
+    prepare (48000.0, 512);
+    auto in = noise (2, 48000 * 3, 0.5f, 3);
+    in.setSample (0, 4000, 1.0e30f);
+    in.setSample (1, 4100, -3.0e38f);
+
+    const auto out = render (in);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 4200; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << ch << ", " << i;
+}
+
 TEST_F (SignalChain, HostTempoIsClampedAndResyncsOnlyOnChange)
 {
     prepare (48000, 64);
