@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 #include <functional>
 
 // Shows the frame of a vertical filmstrip that a polled value (0 to 1) picks, or loops a
@@ -29,10 +31,16 @@ public:
 
     std::function<float()> valueFn;
     float frameCount = 151.0f;
-    juce::Array<juce::Image> frames;
+    juce::Array<juce::Image> frames; // empty until the strip is decoded; the looping strip keeps its own
     float value = 0.0f;
     ComponentTypes type;
 
 private:
+    // The looping strip's frames, and the one rebuilt from them for drawing.
+    std::shared_ptr<const ImageStore::SparseFrames> sparseFrames;
+    juce::Image shownFrame;
+    int shownFrameIndex = -1;
+    std::unique_ptr<ImageStore::Request> stripRequest;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtraComponent)
 };

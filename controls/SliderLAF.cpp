@@ -74,12 +74,22 @@ SliderLAF::SliderLAF (SliderTypes type, SliderModes mode)
     frameCount = images.frameCount;
     placement = images.placement;
 
-    if (images.strip.data != nullptr)
-        frames = cutFrames (loadStrip (images.strip), frameCount);
+    // Strips arrive once decoded; until then there are no frames and nothing is drawn.
+    auto repaintSlider = [this] {
+        if (auto* slider = boundSlider.getComponent())
+            slider->repaint();
+    };
+
+    stripRequests.push_back (ImageStore::whenReady (images.strip, [this, repaintSlider] (const ImageStore::Decoded& decoded) {
+        frames = cutFrames (decoded.image, frameCount);
+        repaintSlider();
+    }));
 
     for (size_t zone = 0; zone < zoneFrames.size(); ++zone)
-        if (images.zones[zone].data != nullptr)
-            zoneFrames[zone] = cutFrames (loadStrip (images.zones[zone]), 2);
+        stripRequests.push_back (ImageStore::whenReady (images.zones[zone], [this, zone, repaintSlider] (const ImageStore::Decoded& decoded) {
+            zoneFrames[zone] = cutFrames (decoded.image, 2);
+            repaintSlider();
+        }));
 }
 
 SliderLAF::~SliderLAF()

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 namespace LAFs
 {
 /** Draws a knob from a filmstrip and gives it the panels' knob behaviour: a value box under the
@@ -130,6 +132,7 @@ private:
     void fadeIn();
 
     float placement = 1.0f;
+    ImageStore::Requests stripRequests;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLAF)
 };

@@ -12,6 +12,7 @@
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
 #include "controls/Tapping.h"
+#include "resources/ImageStore.h"
 #include "editor/PanelSupport.h"
 
 class PluginProcessor;
@@ -134,6 +135,9 @@ private:
     void setUpKnob (juce::Slider& knob, juce::LookAndFeel& laf);
     void storePointer (const juce::MouseEvent& e);
     bool isMono() const;
+
+    juce::Image badge; // null until decoded
+    std::unique_ptr<ImageStore::Request> badgeRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (K482GUI)
 };

@@ -82,6 +82,7 @@ private:
 
     juce::Image lampOff;
     juce::Image lampOn;
+    std::unique_ptr<ImageStore::Request> lampRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

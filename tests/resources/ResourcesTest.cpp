@@ -2,9 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
 #include "resources/Resources.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -16,6 +18,20 @@ struct Expected
     int size;
     int width, height, frames, frameHeight;
 };
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (a.getWidth() * pa.pixelStride)) != 0)
+            return false;
+
+    return true;
+}
 
 #define QM_RESOURCE(N, w, h, frames, fh) \
     Expected { N, BinaryData::temp_binary_data_##N, BinaryData::temp_binary_data_##N##Size, w, h, frames, fh }
@@ -102,12 +118,18 @@ TEST (Resources, EveryImageDecodesAtItsInventorySizeAndFrameCount)
         ASSERT_NE (e.data, nullptr);
         ASSERT_GT (e.size, 0);
 
-        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
+        const auto image = ImageStore::decodePng (e.data, (size_t) e.size);
         ASSERT_TRUE (image.isValid());
         EXPECT_EQ (image.getWidth(), e.width);
         EXPECT_EQ (image.getHeight(), e.height);
         EXPECT_EQ (image.getHeight(), e.frames * e.frameHeight);
         EXPECT_EQ (image.getHeight() / e.frames, e.frameHeight);
+
+        // The framework's own reader is the reference: same format, same pixels, bit for bit.
+        const auto reference = juce::ImageFileFormat::loadFrom (e.data, (size_t) e.size);
+        ASSERT_TRUE (reference.isValid());
+        EXPECT_EQ (image.getFormat(), reference.getFormat());
+        EXPECT_TRUE (samePixels (image, reference));
     }
 }
 
