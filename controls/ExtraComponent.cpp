@@ -67,12 +67,15 @@ int ExtraComponent::frameIndex() const
     // Halves round away from zero; a value outside 0 ... 1 (or NaN) selects no frame.
     const auto position = std::round ((frameCount - 1.0f) * value);
 
-    const auto available = sparseFrames != nullptr ? sparseFrames->getNumFrames() : frames.size();
-
-    if (! (position >= 0.0f && position < (float) available))
+    if (! (position >= 0.0f && position < (float) getNumFrames()))
         return -1;
 
     return (int) position;
+}
+
+int ExtraComponent::getNumFrames() const
+{
+    return sparseFrames != nullptr ? sparseFrames->getNumFrames() : frames.size();
 }
 
 void ExtraComponent::paint (juce::Graphics& g)

@@ -26,8 +26,11 @@ public:
     void paint (juce::Graphics&) override;
     void timerCallback (int timerId) override;
 
-    // The frame the current value shows, or -1 when the value lies outside the strip.
+    // The frame the current value shows, or -1 when the value lies outside the strip (or the
+    // strip is not decoded yet).
     int frameIndex() const;
+    // The frames there are to show: none until the strip is decoded.
+    int getNumFrames() const;
 
     std::function<float()> valueFn;
     float frameCount = 151.0f;

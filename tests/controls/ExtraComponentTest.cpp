@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ExtraComponent.h"
+#include "resources/ImageStore.h"
 
 #include <limits>
 
@@ -34,6 +35,7 @@ TEST (ExtraComponent, ValuePicksTheFrame)
             ++calls;
             return source;
         });
+        ImageStore::finishAll();
         EXPECT_EQ (overlay.frames.size(), 151);
 
         overlay.timerCallback (0);
@@ -53,7 +55,8 @@ TEST (ExtraComponent, LoopingStripWrapsAfterOne)
         ++calls;
         return 0.0f;
     });
-    EXPECT_EQ (loop.frames.size(), 200);
+    ImageStore::finishAll();
+    EXPECT_EQ (loop.getNumFrames(), 200);
 
     int ticks = 0, lastFrame = 0;
     bool stepsForward = true;

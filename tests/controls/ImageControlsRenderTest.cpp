@@ -5,6 +5,7 @@
 #include "controls/Tapping.h"
 #include "resources/Resources.h"
 #include "support/ComponentRender.h"
+#include "resources/ImageStore.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ TEST (ImageControls, PadGlowsOverItsUnlitImage)
 {
     Tapping pad (nullptr, false);
     pad.setSize (109, 90);
+    ImageStore::finishAll();
     const auto unlit = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_68, BinaryData::temp_binary_data_68Size);
     ASSERT_TRUE (pad.litImage.isValid());
 
@@ -84,6 +86,7 @@ TEST (ImageControls, LampFadesBetweenItsImages)
         return 0.5f;
     });
     lamp.setSize (92, 92);
+    ImageStore::finishAll();
     ASSERT_TRUE (lamp.offImage.isValid() && lamp.onImage.isValid());
 
     const auto off = testsupport::renderComponent (lamp);
@@ -125,6 +128,7 @@ TEST (ImageControls, OverlayDrawsTheChosenFrame)
             return value;
         });
         overlay.setSize (c.width, c.height);
+        ImageStore::finishAll();
         ASSERT_EQ (overlay.frames.getFirst().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
 
         juce::Array<juce::Image> shown;
@@ -145,5 +149,24 @@ TEST (ImageControls, OverlayDrawsTheChosenFrame)
         EXPECT_TRUE (samePixels (empty, juce::Image (juce::Image::ARGB, c.width, c.height, true)));
 
         writeSheet (shown, "overlay-type-" + juce::String ((int) c.type));
+    }
+}
+
+TEST (ImageControls, LoopingStripDrawsEachFrameAsTheStripHoldsIt)
+{
+    ExtraComponent loop (ExtraComponent::loopingType, [] {
+        return 0.0f;
+    });
+    loop.setSize (368, 391);
+    ImageStore::finishAll();
+    ASSERT_EQ (loop.getNumFrames(), 200);
+
+    const auto strip = ImageStore::decodePng (BinaryData::temp_binary_data_63, (size_t) BinaryData::temp_binary_data_63Size);
+    for (auto [value, frame] : { std::pair { 0.0f, 0 }, std::pair { 0.5f, 100 }, std::pair { 1.0f, 199 }, std::pair { 0.5f, 100 } })
+    {
+        loop.value = value;
+        ASSERT_EQ (loop.frameIndex(), frame);
+        const auto expected = strip.getClippedImage ({ 0, frame * 391, 368, 391 }).convertedToFormat (juce::Image::ARGB);
+        EXPECT_TRUE (samePixels (testsupport::renderComponent (loop), expected)) << frame;
     }
 }

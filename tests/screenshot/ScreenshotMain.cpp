@@ -9,6 +9,7 @@
 #include "presets/PresetFiles.h"
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "resources/ImageStore.h"
 #include "support/TempHome.h"
 
 #include <cstdio>
@@ -55,6 +56,8 @@ bool shoot (juce::Component& window, const juce::File& folder, const juce::Strin
 
 void holdStill (PluginEditor& editor)
 {
+    ImageStore::finishAll();
+
     auto& gui = editor.pluginGUI;
     gui.animationStrip.stopTimer (0);
     gui.animationStrip.value = 0.5f;
