@@ -152,8 +152,11 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
     sampleRate = spec.sampleRate;
     maxDelaySamples = std::floor (static_cast<double> (maxDelaySeconds) * sampleRate);
 
-    mainLine.setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
-    feedbackLine.setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
+    for (auto* line : { &mainLine, &feedbackLine })
+    {
+        line->setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
+        line->touchRing();
+    }
 
     setLfoIncrement (lfoRate.load() * 2048.0 / lfo.context->sampleRate.load());
 

@@ -1,13 +1,10 @@
 #include "resources/ImageStore.h"
 
+#include "dsp/LargeMemory.h"
+
 #include <libdeflate.h>
 
-#include <cstdlib>
 #include <cstring>
-
-#if JUCE_LINUX
- #include <sys/mman.h>
-#endif
 
 // The framework's PNG reader spends most of a decode outside inflating: it copies every row
 // twice, converts pixel by pixel through a branch, and its zlib inflates the long repeats of flat
@@ -170,33 +167,17 @@ void convertRgbRow (const juce::uint8* rgb, juce::uint8* destination, int width,
         reinterpret_cast<juce::PixelRGB*> (destination)->setARGB (0, rgb[0], rgb[1], rgb[2]);
 }
 
-struct FreeMemory
+struct ReleaseMemory
 {
-    void operator() (void* p) const noexcept { std::free (p); }
+    size_t bytes = 0;
+    void operator() (juce::uint8* p) const noexcept { LargeMemory::release (p, bytes); }
 };
 
-using PixelMemory = std::unique_ptr<juce::uint8, FreeMemory>;
+using PixelMemory = std::unique_ptr<juce::uint8, ReleaseMemory>;
 
-/** Large buffers ask for huge pages: faulting in hundreds of megabytes a page of 4 KiB at a time
-    costs more than decoding them. */
 PixelMemory allocatePixels (size_t bytes)
 {
-    constexpr size_t hugePage = 2u << 20;
-
-    if (bytes >= 4 * hugePage)
-    {
-        const auto rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-
-        if (auto* p = std::aligned_alloc (hugePage, rounded))
-        {
-#if JUCE_LINUX
-            madvise (p, rounded, MADV_HUGEPAGE);
-#endif
-            return PixelMemory (static_cast<juce::uint8*> (p));
-        }
-    }
-
-    return PixelMemory (static_cast<juce::uint8*> (std::malloc (juce::jmax ((size_t) 1, bytes))));
+    return PixelMemory (static_cast<juce::uint8*> (LargeMemory::allocateZeroed (bytes)), ReleaseMemory { bytes });
 }
 
 /** An ARGB image whose pixels were inflated and converted in place in one buffer, which holds
