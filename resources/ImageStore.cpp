@@ -117,6 +117,7 @@ struct Entry
     State state = State::idle;
     Decoded decoded;
     std::vector<Request*> waiters;
+    size_t decodedBytes = 0;
 };
 
 int availableCores()
@@ -127,6 +128,18 @@ int availableCores()
         return juce::jmax (1, CPU_COUNT (&set));
 #endif
     return juce::jmax (1, (int) std::thread::hardware_concurrency());
+}
+
+/** The size of a PNG's pixels from its header, to order the decodes; 0 for anything else. */
+size_t decodedBytes (Embedded source)
+{
+    const auto* p = reinterpret_cast<const juce::uint8*> (source.data);
+
+    if (source.size < 24 || std::memcmp (p + 12, "IHDR", 4) != 0)
+        return 0;
+
+    auto bigEndian = [] (const juce::uint8* b) { return (size_t) b[0] << 24 | (size_t) b[1] << 16 | (size_t) b[2] << 8 | (size_t) b[3]; };
+    return bigEndian (p + 16) * bigEndian (p + 20) * 4;
 }
 
 size_t bytesOf (const juce::Image& image)
@@ -293,6 +306,7 @@ private:
         {
             entry.source = source;
             entry.sparseFrameCount = key.second;
+            entry.decodedBytes = decodedBytes (source);
         }
 
         return entry;
@@ -302,16 +316,30 @@ private:
     void enqueue (Entry& entry, bool first)
     {
         if (entry.state == State::queued && first)
-            queue.erase (std::remove (queue.begin(), queue.end(), &entry), queue.end());
+        {
+            const auto at = std::find (queue.begin(), queue.end(), &entry);
+            urgent -= (size_t) (at - queue.begin()) < urgent ? 1u : 0u;
+            queue.erase (at);
+        }
         else if (entry.state != State::idle)
+        {
             return;
+        }
 
         entry.state = State::queued;
 
+        // Those asked for first go ahead; the others largest first, so that the longest decode
+        // starts at once and the workers finish together.
         if (first)
+        {
             queue.push_front (&entry);
+            ++urgent;
+        }
         else
-            queue.push_back (&entry);
+        {
+            const auto from = queue.begin() + (std::ptrdiff_t) juce::jmin (urgent, queue.size());
+            queue.insert (std::find_if (from, queue.end(), [&] (const Entry* e) { return e->decodedBytes < entry.decodedBytes; }), &entry);
+        }
 
         if (workers.size() < (size_t) maxWorkers && workers.size() < queue.size() + (size_t) busy)
             workers.emplace_back ([this] { work(); });
@@ -333,6 +361,7 @@ private:
 
                 entry = queue.front();
                 queue.pop_front();
+                urgent -= urgent > 0 ? 1u : 0u;
                 entry->state = State::decoding;
                 ++busy;
             }
@@ -371,7 +400,9 @@ private:
     std::map<Key, Entry> entries; // nodes never move, so the queue may point at them
     std::deque<Entry*> queue;
     std::vector<std::thread> workers;
-    const int maxWorkers = juce::jlimit (1, 8, availableCores());
+    // One core is left to the message thread, which builds and paints the editor meanwhile.
+    const int maxWorkers = juce::jlimit (1, 8, availableCores() - 1);
+    size_t urgent = 0; // how many at the queue's front were asked for first
     int busy = 0;
     bool stopping = false;
 };
