@@ -29,30 +29,16 @@ ExtraComponent::ExtraComponent (ComponentTypes componentType, std::function<floa
     startTimer (0, 30);
 
     if (type == loopingType)
-    {
         frameCount = 200.0f;
 
-        // One frame shows at a time and nearly all of the strip is transparent: it is kept as
-        // the runs of visible pixels, and the frame shown is rebuilt when the value moves on.
-        stripRequest = ImageStore::whenSparseReady (stripFor (type), (int) frameCount, [this] (const ImageStore::Decoded& decoded) {
-            sparseFrames = decoded.sparse;
-            if (sparseFrames != nullptr)
-                shownFrame = juce::Image (juce::Image::ARGB, sparseFrames->getFrameWidth(), sparseFrames->getFrameHeight(), true);
-            shownFrameIndex = -1;
-            repaint();
-        });
-        return;
-    }
-
-    stripRequest = ImageStore::whenReady (stripFor (type), [this] (const ImageStore::Decoded& decoded) {
-        // Frames share the strip's pixels; nothing is copied.
-        const auto& strip = decoded.image;
-        const auto frameHeight = (float) strip.getHeight() / frameCount;
-
-        frames.clearQuick();
-        for (int i = 0; (float) i < frameCount; ++i)
-            frames.add (strip.getClippedImage ({ 0, (int) ((float) i * frameHeight), strip.getWidth(), (int) frameHeight }));
-
+    // One frame shows at a time and most of every strip is transparent (the meters' rings, the
+    // looping emblem): a strip is kept as its runs of visible pixels, shared by every component
+    // of its type, and the frame shown is rebuilt when the value moves to another.
+    stripRequest = ImageStore::whenSparseReady (stripFor (type), (int) frameCount, [this] (const ImageStore::Decoded& decoded) {
+        sparseFrames = decoded.sparse;
+        if (sparseFrames != nullptr)
+            shownFrame = juce::Image (juce::Image::ARGB, sparseFrames->getFrameWidth(), sparseFrames->getFrameHeight(), true);
+        shownFrameIndex = -1;
         repaint();
     });
 }
@@ -75,7 +61,7 @@ int ExtraComponent::frameIndex() const
 
 int ExtraComponent::getNumFrames() const
 {
-    return sparseFrames != nullptr ? sparseFrames->getNumFrames() : frames.size();
+    return sparseFrames != nullptr ? sparseFrames->getNumFrames() : 0;
 }
 
 void ExtraComponent::paint (juce::Graphics& g)
@@ -85,17 +71,11 @@ void ExtraComponent::paint (juce::Graphics& g)
     if (index < 0)
         return;
 
-    if (sparseFrames != nullptr)
-    {
-        if (index != shownFrameIndex && sparseFrames->copyFrame (index, shownFrame))
-            shownFrameIndex = index;
+    if (index != shownFrameIndex && sparseFrames->copyFrame (index, shownFrame))
+        shownFrameIndex = index;
 
-        if (index == shownFrameIndex)
-            g.drawImage (shownFrame, getLocalBounds().toFloat());
-        return;
-    }
-
-    g.drawImage (frames.getReference (index), getLocalBounds().toFloat());
+    if (index == shownFrameIndex)
+        g.drawImage (shownFrame, getLocalBounds().toFloat());
 }
 
 void ExtraComponent::timerCallback (int)

@@ -34,12 +34,11 @@ public:
 
     std::function<float()> valueFn;
     float frameCount = 151.0f;
-    juce::Array<juce::Image> frames; // empty until the strip is decoded; the looping strip keeps its own
     float value = 0.0f;
     ComponentTypes type;
 
 private:
-    // The looping strip's frames, and the one rebuilt from them for drawing.
+    // The strip's frames, and the one rebuilt from them for drawing.
     std::shared_ptr<const ImageStore::SparseFrames> sparseFrames;
     juce::Image shownFrame;
     int shownFrameIndex = -1;

@@ -95,7 +95,9 @@ public:
     bool labelEnabled = true;
     int stepCount;
     int frameCount;
-    juce::Array<juce::Image> frames;
+    /** The main strip's frames, kept as runs of visible pixels and shared by every knob of the
+        type; null until the strip is decoded (and for the types without one). */
+    std::shared_ptr<const ImageStore::SparseFrames> frames;
     juce::Rectangle<float> drawArea;
     juce::Point<float> componentSize { 90.0f, 90.0f }; // width, height
     juce::Point<float> imageSize { 0.0f, 0.0f };       // width, height
@@ -133,6 +135,9 @@ private:
 
     float placement = 1.0f;
     ImageStore::Requests stripRequests;
+    // The frame last drawn, rebuilt from the strip when the value moves to another.
+    mutable juce::Image shownFrame;
+    mutable int shownFrameIndex = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLAF)
 };

@@ -22,8 +22,8 @@ struct Embedded
 
 /** Decodes a PNG into the framework's image formats with exactly the pixels the framework's own
     reader gives (premultiplied ARGB, or RGB for an image without alpha). The embedded images
-    (8-bit RGB or RGBA, not interlaced) take a fast path; any other PNG goes to the framework's
-    reader. Anything that does not decode gives a null image. */
+    (8-bit RGB or RGBA, not interlaced) take a fast path; any other whole PNG goes to the
+    framework's reader. Anything that is not a whole PNG, or does not decode, gives a null image. */
 juce::Image decodePng (const void* data, size_t size);
 
 /** The frames of a vertical strip that is mostly transparent, kept as the runs of pixels that are

@@ -337,9 +337,14 @@ juce::Image decodePng (const void* data, size_t size)
     if (data == nullptr || size == 0)
         return {};
 
+    // Only a whole PNG reaches the framework's reader, whose error path is not safe on data
+    // that is cut short.
     Parsed parsed;
 
-    if (parse (static_cast<const juce::uint8*> (data), size, parsed) && takesFastPath (parsed))
+    if (! parse (static_cast<const juce::uint8*> (data), size, parsed))
+        return {};
+
+    if (takesFastPath (parsed))
         return parsed.header.colourType == 6 ? decodeRgba (parsed) : decodeRgb (parsed);
 
     juce::MemoryInputStream in (data, size, false);

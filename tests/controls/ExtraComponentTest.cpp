@@ -36,7 +36,7 @@ TEST (ExtraComponent, ValuePicksTheFrame)
             return source;
         });
         ImageStore::finishAll();
-        EXPECT_EQ (overlay.frames.size(), 151);
+        EXPECT_EQ (overlay.getNumFrames(), 151);
 
         overlay.timerCallback (0);
         EXPECT_EQ (overlay.frameIndex(), c.frame) << c.type << " " << c.value;

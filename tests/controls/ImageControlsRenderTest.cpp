@@ -108,17 +108,20 @@ TEST (ImageControls, LampFadesBetweenItsImages)
     writeSheet ({ off, rising, on }, "lamp");
 }
 
-TEST (ImageControls, OverlayDrawsTheChosenFrame)
+TEST (ImageControls, OverlayDrawsTheChosenFrameAsTheStripHoldsIt)
 {
     struct Case
     {
         ExtraComponent::ComponentTypes type;
-        int width, height;
+        const char* strip;
+        int stripSize, width, height;
     };
+    using namespace BinaryData;
     const Case cases[] = {
-        { ExtraComponent::saturationType, 251, 238 },
-        { ExtraComponent::outputGainType, 177, 168 },
-        { ExtraComponent::duckingType, 251, 238 },
+        { ExtraComponent::saturationType, temp_binary_data_32, temp_binary_data_32Size, 251, 238 },
+        { ExtraComponent::outputGainType, temp_binary_data_34, temp_binary_data_34Size, 177, 168 },
+        { ExtraComponent::duckingType, temp_binary_data_19, temp_binary_data_19Size, 251, 238 },
+        { ExtraComponent::loopingType, temp_binary_data_63, temp_binary_data_63Size, 368, 391 },
     };
 
     for (const auto& c : cases)
@@ -129,44 +132,36 @@ TEST (ImageControls, OverlayDrawsTheChosenFrame)
         });
         overlay.setSize (c.width, c.height);
         ImageStore::finishAll();
-        ASSERT_EQ (overlay.frames.getFirst().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        ASSERT_EQ (overlay.getNumFrames(), c.type == ExtraComponent::loopingType ? 200 : 151);
 
+        // Each frame exactly as the strip holds it, also when the value comes back to a frame.
+        const auto strip = ImageStore::decodePng (c.strip, (size_t) c.stripSize);
         juce::Array<juce::Image> shown;
-        for (auto v : { 0.0f, 0.5f, 1.0f })
+        for (auto v : { 0.0f, 0.5f, 1.0f, 0.5f })
         {
             value = v;
-            overlay.timerCallback (0);
+            if (c.type == ExtraComponent::loopingType)
+                overlay.value = v;
+            else
+                overlay.timerCallback (0);
+
+            const auto index = overlay.frameIndex();
+            ASSERT_GE (index, 0);
+            const auto expected = strip.getClippedImage ({ 0, index * c.height, c.width, c.height }).convertedToFormat (juce::Image::ARGB);
             shown.add (testsupport::renderComponent (overlay));
-            EXPECT_TRUE (samePixels (shown.getLast(), overlay.frames[overlay.frameIndex()].convertedToFormat (juce::Image::ARGB)))
-                << c.type << " " << v;
+            EXPECT_TRUE (samePixels (shown.getLast(), expected)) << c.type << " " << v;
         }
         EXPECT_FALSE (samePixels (shown[0], shown[2])) << c.type;
 
         // Outside 0 ... 1 nothing is drawn.
         value = 1.5f;
-        overlay.timerCallback (0);
+        if (c.type == ExtraComponent::loopingType)
+            overlay.value = value;
+        else
+            overlay.timerCallback (0);
         const auto empty = testsupport::renderComponent (overlay);
         EXPECT_TRUE (samePixels (empty, juce::Image (juce::Image::ARGB, c.width, c.height, true)));
 
         writeSheet (shown, "overlay-type-" + juce::String ((int) c.type));
-    }
-}
-
-TEST (ImageControls, LoopingStripDrawsEachFrameAsTheStripHoldsIt)
-{
-    ExtraComponent loop (ExtraComponent::loopingType, [] {
-        return 0.0f;
-    });
-    loop.setSize (368, 391);
-    ImageStore::finishAll();
-    ASSERT_EQ (loop.getNumFrames(), 200);
-
-    const auto strip = ImageStore::decodePng (BinaryData::temp_binary_data_63, (size_t) BinaryData::temp_binary_data_63Size);
-    for (auto [value, frame] : { std::pair { 0.0f, 0 }, std::pair { 0.5f, 100 }, std::pair { 1.0f, 199 }, std::pair { 0.5f, 100 } })
-    {
-        loop.value = value;
-        ASSERT_EQ (loop.frameIndex(), frame);
-        const auto expected = strip.getClippedImage ({ 0, frame * 391, 368, 391 }).convertedToFormat (juce::Image::ARGB);
-        EXPECT_TRUE (samePixels (testsupport::renderComponent (loop), expected)) << frame;
     }
 }
