@@ -23,7 +23,8 @@ SparseFrames::SparseFrames (const juce::Image& source, int frameCount)
 
     const auto strip = source.getFormat() == juce::Image::ARGB ? source : source.convertedToFormat (juce::Image::ARGB);
 
-    // Frames as the overlays cut them: the height divided in float, each start truncated.
+    // Frames as the overlays cut them: the height divided in float, each start truncated; for a
+    // height that is a whole multiple of the count, the knobs' integer cut gives the same.
     const auto exactHeight = (float) strip.getHeight() / (float) frameCount;
     width = strip.getWidth();
     frameHeight = (int) exactHeight;
@@ -34,11 +35,9 @@ SparseFrames::SparseFrames (const juce::Image& source, int frameCount)
     const juce::Image::BitmapData pixels (strip, juce::Image::BitmapData::readOnly);
     frames.resize ((size_t) frameCount);
 
-    for (int i = 0; i < frameCount; ++i)
-    {
-        auto& frame = frames[(size_t) i];
-        const int top = (int) ((float) i * exactHeight);
-
+    // Two passes over each frame, counting and then copying, so that every list is allocated
+    // once at its final size: growing them would leave the heap strewn with the copies.
+    auto scan = [&] (int top, auto&& onRun) {
         for (int y = 0; y < frameHeight; ++y)
         {
             const auto* line = reinterpret_cast<const uint32_t*> (pixels.getLinePointer (top + y));
@@ -55,13 +54,29 @@ SparseFrames::SparseFrames (const juce::Image& source, int frameCount)
                 while (x < width && line[x] != 0)
                     ++x;
 
-                frame.runs.push_back ({ (uint32_t) (y * width + start), (uint32_t) (x - start) });
-                frame.pixels.insert (frame.pixels.end(), line + start, line + x);
+                onRun (y, start, x, line);
             }
         }
+    };
 
-        frame.runs.shrink_to_fit();
-        frame.pixels.shrink_to_fit();
+    for (int i = 0; i < frameCount; ++i)
+    {
+        auto& frame = frames[(size_t) i];
+        const int top = (int) ((float) i * exactHeight);
+        size_t runCount = 0, pixelCount = 0;
+
+        scan (top, [&] (int, int start, int end, const uint32_t*) {
+            ++runCount;
+            pixelCount += (size_t) (end - start);
+        });
+
+        frame.runs.reserve (runCount);
+        frame.pixels.reserve (pixelCount);
+
+        scan (top, [&] (int y, int start, int end, const uint32_t* line) {
+            frame.runs.push_back ({ (uint32_t) (y * width + start), (uint32_t) (end - start) });
+            frame.pixels.insert (frame.pixels.end(), line + start, line + end);
+        });
     }
 }
 
