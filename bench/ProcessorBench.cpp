@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "dsp/LargeMemory.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSupport.h"
 
@@ -145,11 +146,12 @@ void BM_ProcessorBlockAfterReset (benchmark::State& state)
 
 BENCHMARK (BM_ProcessorBlockAfterReset)->ArgName ("rate")->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (50)->Unit (benchmark::kMicrosecond);
 
-/** Bytes the allocator has handed out: small blocks plus the large ones it maps separately. */
+/** Bytes the allocator has handed out (small blocks plus the large ones it maps separately), and
+    the delay rings mapped beside it. */
 double heapInUse()
 {
     const auto info = mallinfo2();
-    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
+    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd) + static_cast<double> (LargeMemory::mappedBytes());
 }
 
 // Heap held by one instance after prepareToPlay at the given rate (block 512, default setting).

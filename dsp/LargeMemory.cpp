@@ -1,5 +1,6 @@
 #include "dsp/LargeMemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,9 +15,13 @@ constexpr std::size_t hugePage = std::size_t { 2 } << 20;
 // Below this the heap serves better: it reuses what it has.
 constexpr std::size_t smallest = 2 * hugePage;
 
-std::size_t roundedUp (std::size_t bytes) noexcept
+std::atomic<std::size_t> mappedTotal { 0 };
+
+constexpr std::size_t smallPage = 4096;
+
+std::size_t mappedSize (std::size_t bytes) noexcept
 {
-    return (bytes + hugePage - 1) / hugePage * hugePage;
+    return (bytes + smallPage - 1) / smallPage * smallPage;
 }
 } // namespace
 
@@ -25,8 +30,9 @@ void* allocateZeroed (std::size_t bytes) noexcept
     if (bytes < smallest)
         return std::calloc (bytes == 0 ? 1 : bytes, 1);
 
-    // Mapped with a huge page to spare, then trimmed to start on a huge-page boundary.
-    const auto size = roundedUp (bytes);
+    // Mapped with a huge page to spare, then trimmed to start on a huge-page boundary; the whole
+    // huge pages it holds are asked for as such, the rest stays in small ones.
+    const auto size = mappedSize (bytes);
     void* mapped = mmap (nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 
     if (mapped == MAP_FAILED)
@@ -41,7 +47,8 @@ void* allocateZeroed (std::size_t bytes) noexcept
     if (hugePage - head > 0)
         munmap (reinterpret_cast<void*> (aligned + size), hugePage - head);
 
-    madvise (reinterpret_cast<void*> (aligned), size, MADV_HUGEPAGE);
+    madvise (reinterpret_cast<void*> (aligned), size / hugePage * hugePage, MADV_HUGEPAGE);
+    mappedTotal += size;
     return reinterpret_cast<void*> (aligned);
 }
 
@@ -53,6 +60,14 @@ void release (void* memory, std::size_t bytes) noexcept
     if (bytes < smallest)
         std::free (memory);
     else
-        munmap (memory, roundedUp (bytes));
+    {
+        munmap (memory, mappedSize (bytes));
+        mappedTotal -= mappedSize (bytes);
+    }
+}
+
+std::size_t mappedBytes() noexcept
+{
+    return mappedTotal.load (std::memory_order_relaxed);
 }
 } // namespace LargeMemory

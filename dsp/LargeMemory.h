@@ -14,4 +14,7 @@ void* allocateZeroed (std::size_t bytes) noexcept;
 
 /** Gives back what allocateZeroed returned for the same count of bytes; null does nothing. */
 void release (void* memory, std::size_t bytes) noexcept;
+
+/** What is mapped here beside the heap now, in bytes (the heap's statistics do not see it). */
+std::size_t mappedBytes() noexcept;
 } // namespace LargeMemory
