@@ -48,7 +48,7 @@ void drawOnce (juce::Component& editor)
 
 struct OpenTimes
 {
-    double firstPaintMs, fullyDrawnMs, cpuMs, messageThreadDecodeWaitMs;
+    double firstPaintMs, fullyDrawnMs, cpuMs;
 };
 
 /** Opens an editor and draws it at once (what the host shows first), then lets the decoding
@@ -62,28 +62,36 @@ OpenTimes openAndDraw (PluginProcessor& processor, std::unique_ptr<PluginEditor>
     drawOnce (*editor);
     const auto firstPaint = msSince (start);
 
-    const auto waitStart = Clock::now();
     ImageStore::finishAll();
-    const auto waited = msSince (waitStart);
     drawOnce (*editor);
 
-    return { firstPaint, msSince (start), processCpuMs() - cpuBefore, waited };
+    return { firstPaint, msSince (start), processCpuMs() - cpuBefore };
 }
 
-// Opening with no image decoded, as the first editor of a process does.
-void BM_EditorOpenCold (benchmark::State& state)
+/** Opens and closes an editor per iteration; cold forgets every decoded image before each, as a
+    fresh process has none. */
+void runOpens (benchmark::State& state, bool cold)
 {
     PluginProcessor processor;
+    std::unique_ptr<PluginEditor> editor;
     OpenTimes times {};
+
+    if (! cold)
+    {
+        openAndDraw (processor, editor);
+        editor.reset();
+    }
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        ImageStore::releaseUnused();
-        juce::ImageCache::releaseUnusedImages();
+        if (cold)
+        {
+            ImageStore::releaseUnused();
+            juce::ImageCache::releaseUnusedImages();
+        }
         state.ResumeTiming();
 
-        std::unique_ptr<PluginEditor> editor;
         times = openAndDraw (processor, editor);
 
         state.PauseTiming();
@@ -94,6 +102,12 @@ void BM_EditorOpenCold (benchmark::State& state)
     state.counters["firstPaintMs"] = times.firstPaintMs;
     state.counters["fullyDrawnMs"] = times.fullyDrawnMs;
     state.counters["cpuMs"] = times.cpuMs;
+}
+
+// Opening with no image decoded, as the first editor of a process does.
+void BM_EditorOpenCold (benchmark::State& state)
+{
+    runOpens (state, true);
 }
 
 BENCHMARK (BM_EditorOpenCold)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
@@ -101,24 +115,7 @@ BENCHMARK (BM_EditorOpenCold)->Iterations (3)->Unit (benchmark::kMillisecond)->U
 // Closing and opening again: the images stay decoded for the life of the process.
 void BM_EditorReopen (benchmark::State& state)
 {
-    PluginProcessor processor;
-    std::unique_ptr<PluginEditor> editor;
-    openAndDraw (processor, editor);
-    editor.reset();
-    OpenTimes times {};
-
-    for (auto _ : state)
-    {
-        times = openAndDraw (processor, editor);
-
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
-    }
-
-    state.counters["firstPaintMs"] = times.firstPaintMs;
-    state.counters["fullyDrawnMs"] = times.fullyDrawnMs;
-    state.counters["cpuMs"] = times.cpuMs;
+    runOpens (state, false);
 }
 
 BENCHMARK (BM_EditorReopen)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -263,14 +263,25 @@ bool inflate (const Parsed& p, juce::uint8* out, size_t outSize)
     return result == LIBDEFLATE_SUCCESS;
 }
 
+/** The image's rows as stored, each led by its filter byte; null when the stream is broken. */
+PixelMemory inflateRows (const Parsed& p, size_t stride)
+{
+    auto memory = allocatePixels (stride * p.header.height);
+
+    if (memory == nullptr || ! inflate (p, memory.get(), stride * p.header.height))
+        return {};
+
+    return memory;
+}
+
 juce::Image decodeRgba (const Parsed& p)
 {
     const auto& h = p.header;
     const size_t rowBytes = (size_t) h.width * 4;
     const size_t stride = rowBytes + 1;
-    auto memory = allocatePixels (stride * h.height);
+    auto memory = inflateRows (p, stride);
 
-    if (memory == nullptr || ! inflate (p, memory.get(), stride * h.height))
+    if (memory == nullptr)
         return {};
 
     // Row y's pixels go to y * rowBytes, never past where its filtered bytes start, so rows are
@@ -306,9 +317,9 @@ juce::Image decodeRgb (const Parsed& p)
     const auto& h = p.header;
     const size_t rowBytes = (size_t) h.width * 3;
     const size_t stride = rowBytes + 1;
-    auto raw = allocatePixels (stride * h.height);
+    const auto raw = inflateRows (p, stride);
 
-    if (raw == nullptr || ! inflate (p, raw.get(), stride * h.height))
+    if (raw == nullptr)
         return {};
 
     juce::Image image (juce::Image::RGB, (int) h.width, (int) h.height, false);

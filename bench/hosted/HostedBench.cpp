@@ -6,7 +6,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "support/TempHome.h"
 #include "validation/HostedPlugin.h"
 
 #include <X11/Xlib.h>
@@ -30,24 +29,6 @@ double msSince (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
-
-// Under Xvfb a process without a JUCE application object dies on an X error when it opens a window.
-class BenchApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "quillmoor_hosted_bench"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-    void anotherInstanceStarted (const juce::String&) override {}
-    void systemRequestedQuit() override {}
-    void suspended() override {}
-    void resumed() override {}
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-};
-
-juce::JUCEApplicationBase* createBenchApplication() { return new BenchApplication(); }
 
 // From asking the hosted plug-in for its editor to the editor painted once in the host's window:
 // what a user waits for after clicking the plug-in. The first iteration of a process opens cold.
@@ -189,21 +170,3 @@ void BM_StandaloneFirstWindow (benchmark::State& state)
 
 BENCHMARK (BM_StandaloneFirstWindow)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // The plug-ins write their Default preset when an instance is created: not into the real home.
-    if (! testsupport::enterRunnerTempHome())
-        return 2;
-
-    juce::JUCEApplicationBase::createInstance = &createBenchApplication;
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    ::benchmark::Initialize (&argc, argv);
-
-    if (::benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

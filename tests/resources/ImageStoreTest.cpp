@@ -3,25 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "resources/ImageStore.h"
-
-#include <cstring>
+#include "support/ComponentRender.h"
 
 namespace
 {
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
-        return false;
-
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (a.getWidth() * pa.pixelStride)) != 0)
-            return false;
-
-    return true;
-}
-
 /** Colours, gradients and every alpha level, so that the framework's writer picks all five row
     filters and premultiplication rounds every way. */
 juce::Image testPicture (juce::Image::PixelFormat format, int width, int height)
@@ -64,10 +49,10 @@ TEST (ImageStore, DecodesAsTheFrameworksReaderBitForBit)
 
         ASSERT_TRUE (reference.isValid());
         EXPECT_EQ (decoded.getFormat(), reference.getFormat());
-        EXPECT_TRUE (samePixels (decoded, reference)) << format;
+        EXPECT_TRUE (testsupport::sameBitmap (decoded, reference)) << format;
 
         // A decoded image copies and draws as any other.
-        EXPECT_TRUE (samePixels (decoded.createCopy(), reference)) << format;
+        EXPECT_TRUE (testsupport::sameBitmap (decoded.createCopy(), reference)) << format;
     }
 }
 
@@ -86,29 +71,31 @@ TEST (ImageStore, BrokenDataGivesANullImage)
     EXPECT_TRUE (ImageStore::decodePng (damaged.getData(), damaged.getSize()).isNull()) << "stream checksum fails";
 }
 
-TEST (ImageStore, DeliversOnTheMessageThreadAndNeverToACancelledRequest)
+// Decoded on worker threads and delivered on this one (also run under ThreadSanitizer).
+TEST (ImageStoreThreads, DeliversOnTheMessageThreadAndNeverToACancelledRequest)
 {
     // A PNG of its own, so that no other test has decoded it before.
     const auto png = asPng (testPicture (juce::Image::ARGB, 64, 48));
     const ImageStore::Embedded source { static_cast<const char*> (png.getData()), (int) png.getSize() };
 
+    // The first request of a new image is always pending: only the message loop delivers.
     int delivered = 0, cancelledCalls = 0;
+    auto cancelled = ImageStore::whenReady (source, [&] (const ImageStore::Decoded&) { ++cancelledCalls; });
+    ASSERT_NE (cancelled, nullptr);
+    cancelled.reset();
+
+    // Pending too, or answered at once if the decode has finished meanwhile: called once either way.
     juce::Image received;
-    auto first = ImageStore::whenReady (source, [&] (const ImageStore::Decoded& d) {
+    const auto first = ImageStore::whenReady (source, [&] (const ImageStore::Decoded& d) {
         ++delivered;
         received = d.image;
     });
-    auto cancelled = ImageStore::whenReady (source, [&] (const ImageStore::Decoded&) { ++cancelledCalls; });
-
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (delivered, 0) << "only the message loop delivers a decode in flight";
-    cancelled.reset();
 
     ASSERT_TRUE (ImageStore::finishAll());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (delivered, 1);
     EXPECT_EQ (cancelledCalls, 0);
-    EXPECT_TRUE (samePixels (received, frameworkRead (png)));
+    EXPECT_TRUE (testsupport::sameBitmap (received, frameworkRead (png)));
 
     // Decoded once: a later request is answered before it returns, with the same pixels.
     int later = 0;
@@ -138,7 +125,7 @@ TEST (ImageStore, SparseFramesRebuildEveryFrameExactly)
     {
         frame.setPixelAt (5, 5, juce::Colours::red); // left over from another frame
         ASSERT_TRUE (sparse.copyFrame (i, frame));
-        EXPECT_TRUE (samePixels (frame, strip.getClippedImage ({ 0, i * 11, 23, 11 }).createCopy())) << i;
+        EXPECT_TRUE (testsupport::sameBitmap (frame, strip.getClippedImage ({ 0, i * 11, 23, 11 }).createCopy())) << i;
     }
 
     EXPECT_FALSE (sparse.copyFrame (3, frame));

@@ -4,9 +4,9 @@
 
 #include "resources/ImageStore.h"
 #include "resources/Resources.h"
+#include "support/ComponentRender.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 namespace
@@ -18,20 +18,6 @@ struct Expected
     int size;
     int width, height, frames, frameHeight;
 };
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
-        return false;
-
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (a.getWidth() * pa.pixelStride)) != 0)
-            return false;
-
-    return true;
-}
 
 #define QM_RESOURCE(N, w, h, frames, fh) \
     Expected { N, BinaryData::temp_binary_data_##N, BinaryData::temp_binary_data_##N##Size, w, h, frames, fh }
@@ -129,7 +115,7 @@ TEST (Resources, EveryImageDecodesAtItsInventorySizeAndFrameCount)
         const auto reference = juce::ImageFileFormat::loadFrom (e.data, (size_t) e.size);
         ASSERT_TRUE (reference.isValid());
         EXPECT_EQ (image.getFormat(), reference.getFormat());
-        EXPECT_TRUE (samePixels (image, reference));
+        EXPECT_TRUE (testsupport::sameBitmap (image, reference));
     }
 }
 

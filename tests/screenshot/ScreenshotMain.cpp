@@ -10,6 +10,7 @@
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/ImageStore.h"
+#include "support/HeadlessApplication.h"
 #include "support/TempHome.h"
 
 #include <cstdio>
@@ -17,24 +18,6 @@
 
 namespace
 {
-// Under Xvfb a process without a JUCE application object dies on an X error at start-up.
-class ScreenshotApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "quillmoor_screenshot"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-    void anotherInstanceStarted (const juce::String&) override {}
-    void systemRequestedQuit() override {}
-    void suspended() override {}
-    void resumed() override {}
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-};
-
-juce::JUCEApplicationBase* createApplication() { return new ScreenshotApplication(); }
-
 void settle (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 bool shoot (juce::Component& window, const juce::File& folder, const juce::String& name)
@@ -137,7 +120,7 @@ int main (int argc, char** argv)
     if (! testsupport::enterRunnerTempHome())
         return 2;
 
-    juce::JUCEApplicationBase::createInstance = &createApplication;
+    testsupport::installHeadlessApplication ("quillmoor_screenshot");
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
