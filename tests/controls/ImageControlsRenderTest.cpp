@@ -149,7 +149,7 @@ TEST (ImageControls, OverlayDrawsTheChosenFrameAsTheStripHoldsIt)
             ASSERT_GE (index, 0);
             const auto expected = strip.getClippedImage ({ 0, index * c.height, c.width, c.height }).convertedToFormat (juce::Image::ARGB);
             shown.add (testsupport::renderComponent (overlay));
-            EXPECT_TRUE (samePixels (shown.getLast(), expected)) << c.type << " " << v;
+            EXPECT_TRUE (testsupport::sameBitmap (shown.getLast(), expected)) << c.type << " " << v;
         }
         EXPECT_FALSE (samePixels (shown[0], shown[2])) << c.type;
 
