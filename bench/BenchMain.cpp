@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "support/HeadlessApplication.h"
 #include "support/TempHome.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ int main (int argc, char** argv)
     if (! testsupport::enterRunnerTempHome())
         return 2;
 
+    testsupport::installHeadlessApplication ("quillmoor_bench");
     juce::ScopedJuceInitialiser_GUI juceInit;
     ::benchmark::Initialize (&argc, argv);
 

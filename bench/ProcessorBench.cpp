@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "dsp/LargeMemory.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSupport.h"
 
@@ -145,11 +146,12 @@ void BM_ProcessorBlockAfterReset (benchmark::State& state)
 
 BENCHMARK (BM_ProcessorBlockAfterReset)->ArgName ("rate")->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (50)->Unit (benchmark::kMicrosecond);
 
-/** Bytes the allocator has handed out: small blocks plus the large ones it maps separately. */
+/** Bytes the allocator has handed out (small blocks plus the large ones it maps separately), and
+    the delay rings mapped beside it. */
 double heapInUse()
 {
     const auto info = mallinfo2();
-    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
+    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd) + static_cast<double> (LargeMemory::mappedBytes());
 }
 
 // Heap held by one instance after prepareToPlay at the given rate (block 512, default setting).
@@ -179,4 +181,33 @@ void BM_ProcessorMemoryPerInstance (benchmark::State& state)
 }
 
 BENCHMARK (BM_ProcessorMemoryPerInstance)->ArgName ("rate")->Arg (48000)->Arg (192000)->Iterations (1);
+} // namespace
+
+namespace
+{
+// What a host pays to load an instance: construction and prepareToPlay at the given rate (block
+// 512), the CPU time of the calling thread. The first instance of a process pays for process-wide
+// set-up as well, so one runs before the measured ones; the heap goes back to the system after
+// each, so that every instance gets fresh memory as a new instance in a session does.
+void BM_ProcessorInstantiateAndPrepare (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    {
+        PluginProcessor warmUp;
+        warmUp.prepareToPlay (rate, 512);
+    }
+
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<PluginProcessor>();
+        processor->prepareToPlay (rate, 512);
+        benchmark::DoNotOptimize (processor.get());
+        state.PauseTiming();
+        processor.reset();
+        malloc_trim (0);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK (BM_ProcessorInstantiateAndPrepare)->ArgName ("rate")->Arg (48000)->Arg (192000)->Iterations (5)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -42,10 +42,23 @@ ButtonLAF::ButtonLAF (ButtonTypes type, bool shouldAutoReset, bool)
       autoReset (shouldAutoReset),
       frameCount (type == abCopy ? 4 : 2)
 {
-    strip = loadStrip (imageOfType (buttonType));
     frames = cutFrames (strip, frameCount);
-    offFrame = frames[0];
-    onFrame = frames[1];
+    stripRequest = ImageStore::whenReady (imageOfType (buttonType), [this] (const ImageStore::Decoded& decoded) {
+        strip = decoded.image;
+        frames = cutFrames (strip, frameCount);
+        showSide();
+
+        if (auto* button = boundButton.getComponent())
+            button->repaint();
+    });
+    showSide();
+}
+
+void ButtonLAF::showSide()
+{
+    const int first = buttonType == abCopy && side != 0 ? 2 : 0;
+    offFrame = frames[first];
+    onFrame = frames[first + 1];
 }
 
 ButtonLAF::~ButtonLAF()
@@ -126,16 +139,14 @@ void ButtonLAF::timerCallback (int timerId)
         button->setToggleState (false, juce::sendNotification);
 }
 
-void ButtonLAF::changeImageOfLAF (ButtonTypes side, int)
+void ButtonLAF::changeImageOfLAF (ButtonTypes shownSide, int)
 {
     if (buttonType != abCopy)
         return;
 
-    strip = loadStrip (imageOfType (abCopy));
+    // The strip arrives once; until then the frames are null and only the side is remembered.
     frames = cutFrames (strip, frameCount);
-
-    const int first = side == 0 ? 0 : 2;
-    offFrame = frames[first];
-    onFrame = frames[first + 1];
+    side = shownSide == 0 ? 0 : 1;
+    showSide();
 }
 } // namespace LAFs

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 namespace LAFs
 {
 /** Draws a toggle button from a two-frame filmstrip (off on top, on below), or as a rounded text
@@ -102,7 +104,11 @@ public:
 
 private:
     void bindTo (juce::ToggleButton& button);
+    void showSide();
     void drawTextButton (juce::Graphics& g, juce::ToggleButton& button);
+
+    int side = 0; // of the four-frame type: 0 shows frames 0 and 1, 1 frames 2 and 3
+    std::unique_ptr<ImageStore::Request> stripRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonLAF)
 };

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 #include <functional>
 
 // Shows the frame of a vertical filmstrip that a polled value (0 to 1) picks, or loops a
@@ -24,15 +26,23 @@ public:
     void paint (juce::Graphics&) override;
     void timerCallback (int timerId) override;
 
-    // The frame the current value shows, or -1 when the value lies outside the strip.
+    // The frame the current value shows, or -1 when the value lies outside the strip (or the
+    // strip is not decoded yet).
     int frameIndex() const;
+    // The frames there are to show: none until the strip is decoded.
+    int getNumFrames() const;
 
     std::function<float()> valueFn;
     float frameCount = 151.0f;
-    juce::Array<juce::Image> frames;
     float value = 0.0f;
     ComponentTypes type;
 
 private:
+    // The strip's frames, and the one rebuilt from them for drawing.
+    std::shared_ptr<const ImageStore::SparseFrames> sparseFrames;
+    juce::Image shownFrame;
+    int shownFrameIndex = -1;
+    std::unique_ptr<ImageStore::Request> stripRequest;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtraComponent)
 };

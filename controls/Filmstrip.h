@@ -2,24 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 namespace LAFs
 {
-/** An embedded PNG: its bytes and their count; null when a type has no image. */
-struct EmbeddedImage
-{
-    const char* data = nullptr;
-    int size = 0;
-};
-
-/** Decodes through the image cache, so every control of one kind shares one decoded strip.
-    No data, or data that does not decode, gives a null image. */
-inline juce::Image loadStrip (EmbeddedImage image)
-{
-    if (image.data == nullptr || image.size <= 0)
-        return {};
-
-    return juce::ImageCache::getFromMemory (image.data, image.size);
-}
+/** An embedded PNG: its bytes and their count; null when a type has no image. Strips come from
+    the image store, so every control of one kind shares one decoded strip; no data, or data that
+    does not decode, gives a null strip. */
+using EmbeddedImage = ImageStore::Embedded;
 
 /** Cuts a vertical filmstrip into frameCount frames of equal height, top first. The frame height
     is the strip height divided in integer arithmetic, so a strip whose height is not a multiple

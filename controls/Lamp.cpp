@@ -9,10 +9,11 @@ constexpr int rampSteps = 100;
 } // namespace
 
 Lamp::Lamp (std::function<float()> periodFunction)
-    : offImage (juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_70, BinaryData::temp_binary_data_70Size)),
-      onImage (juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_71, BinaryData::temp_binary_data_71Size)),
-      periodFn (std::move (periodFunction))
+    : periodFn (std::move (periodFunction))
 {
+    imageRequests.push_back (ImageStore::fetchInto ({ BinaryData::temp_binary_data_70, BinaryData::temp_binary_data_70Size }, offImage, this));
+    imageRequests.push_back (ImageStore::fetchInto ({ BinaryData::temp_binary_data_71, BinaryData::temp_binary_data_71Size }, onImage, this));
+
     setName ("Lamp");
     brightness.reset (rampSteps);
     brightness.setCurrentAndTargetValue (0.0);

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 #include <functional>
 
 // A lamp that blinks once per period of a tempo, fading between an unlit and a lit image.
@@ -33,5 +35,7 @@ public:
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> brightness; // 0 unlit, 1000 lit
 
 private:
+    ImageStore::Requests imageRequests; // null images until decoded
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lamp)
 };

@@ -74,12 +74,28 @@ SliderLAF::SliderLAF (SliderTypes type, SliderModes mode)
     frameCount = images.frameCount;
     placement = images.placement;
 
-    if (images.strip.data != nullptr)
-        frames = cutFrames (loadStrip (images.strip), frameCount);
+    // Strips arrive once decoded; until then there are no frames and nothing is drawn.
+    auto repaintSlider = [this] {
+        if (auto* slider = boundSlider.getComponent())
+            slider->repaint();
+    };
+
+    // A knob shows one frame at a time, and around a disc or a curved track most of every frame
+    // is transparent, so the main strip is kept as its runs of visible pixels. The strips' heights
+    // are whole multiples of their frame counts, so the frames are those the integer cut gives.
+    stripRequests.push_back (ImageStore::whenSparseReady (images.strip, frameCount, [this, repaintSlider] (const ImageStore::Decoded& decoded) {
+        frames = decoded.sparse;
+        if (frames != nullptr)
+            shownFrame = juce::Image (juce::Image::ARGB, frames->getFrameWidth(), frames->getFrameHeight(), true);
+        shownFrameIndex = -1;
+        repaintSlider();
+    }));
 
     for (size_t zone = 0; zone < zoneFrames.size(); ++zone)
-        if (images.zones[zone].data != nullptr)
-            zoneFrames[zone] = cutFrames (loadStrip (images.zones[zone]), 2);
+        stripRequests.push_back (ImageStore::whenReady (images.zones[zone], [this, zone, repaintSlider] (const ImageStore::Decoded& decoded) {
+            zoneFrames[zone] = cutFrames (decoded.image, 2);
+            repaintSlider();
+        }));
 }
 
 SliderLAF::~SliderLAF()
@@ -167,8 +183,8 @@ void SliderLAF::updateDrawArea()
     }
 
     const auto width = imageSize.x;
-    const auto first = frames[0]; // null when there is no main strip
-    const auto height = first.isNull() ? 0.0f : width * ((float) first.getHeight() / (float) first.getWidth());
+    const bool haveFrames = frames != nullptr && frames->getNumFrames() > 0;
+    const auto height = haveFrames ? width * ((float) frames->getFrameHeight() / (float) frames->getFrameWidth()) : 0.0f;
 
     if (sliderType == offsetKnob)
         drawArea = { componentSize.x * 0.74f - width / 2.0f, imageCentre.y * placement - height / 2.0f, width / 2.0f, height / 2.0f };
@@ -203,10 +219,14 @@ juce::Rectangle<float> SliderLAF::zoneArea (int zone) const
 
 void SliderLAF::drawFrame (juce::Graphics& g, int index) const
 {
-    if (index < 0 || index >= frameCount || index >= frames.size() || frames.getReference (index).isNull())
+    if (frames == nullptr || index < 0 || index >= frameCount)
         return;
 
-    g.drawImage (frames.getReference (index), drawArea);
+    if (index != shownFrameIndex && frames->copyFrame (index, shownFrame))
+        shownFrameIndex = index;
+
+    if (index == shownFrameIndex)
+        g.drawImage (shownFrame, drawArea);
 }
 
 void SliderLAF::drawZones (juce::Graphics& g, int value) const

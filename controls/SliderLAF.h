@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 namespace LAFs
 {
 /** Draws a knob from a filmstrip and gives it the panels' knob behaviour: a value box under the
@@ -97,7 +99,9 @@ public:
     bool labelEnabled = true;
     int stepCount;
     int frameCount;
-    juce::Array<juce::Image> frames;
+    /** The main strip's frames, kept as runs of visible pixels and shared by every knob of the
+        type; null until the strip is decoded (and for the types without one). */
+    std::shared_ptr<const ImageStore::SparseFrames> frames;
     juce::Rectangle<float> drawArea;
     juce::Point<float> componentSize { 90.0f, 90.0f }; // width, height
     juce::Point<float> imageSize { 0.0f, 0.0f };       // width, height
@@ -134,6 +138,10 @@ private:
     void fadeIn();
 
     float placement = 1.0f;
+    ImageStore::Requests stripRequests;
+    // The frame last drawn, rebuilt from the strip when the value moves to another.
+    mutable juce::Image shownFrame;
+    mutable int shownFrameIndex = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLAF)
 };

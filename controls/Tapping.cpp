@@ -4,10 +4,12 @@
 #include "resources/Resources.h"
 
 Tapping::Tapping (juce::Slider* targetSlider, bool writeMs)
-    : litImage (juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_69, BinaryData::temp_binary_data_69Size)),
-      target (targetSlider),
+    : target (targetSlider),
       outputMs (writeMs)
 {
+    imageRequests.push_back (ImageStore::fetchInto ({ BinaryData::temp_binary_data_68, BinaryData::temp_binary_data_68Size }, unlitImage, this));
+    imageRequests.push_back (ImageStore::fetchInto ({ BinaryData::temp_binary_data_69, BinaryData::temp_binary_data_69Size }, litImage, this));
+
     // 0.4 of the remaining distance per 25 ms step; it starts lit and fades out on its own.
     pressSmoother.prepare ({ 44100.0, 1024, 1 }, 0.1);
     pressSmoother.current = 1.0;
@@ -87,9 +89,7 @@ void Tapping::timerCallback (int timerId)
 void Tapping::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto unlit = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_68, BinaryData::temp_binary_data_68Size);
-
-    g.drawImage (unlit, bounds);
+    g.drawImage (unlitImage, bounds);
     g.setOpacity ((float) pressSmoother.current);
     g.drawImage (litImage, bounds);
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
+
 #include <functional>
 
 // A pad tapped in rhythm: the average time between taps goes into a knob, as milliseconds or
@@ -47,5 +49,8 @@ public:
     };
 
 private:
+    juce::Image unlitImage;
+    ImageStore::Requests imageRequests; // null images until decoded
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tapping)
 };

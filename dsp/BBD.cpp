@@ -181,9 +181,12 @@ void BBDelay::prepareBBD (juce::dsp::ProcessSpec spec)
         const auto sizeBefore = line->inputs.size;
         line->setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
 
-        // A ring that grew starts empty; one that kept its size is emptied here, once.
+        // A ring that grew comes from the system empty and is only brought into memory here;
+        // one that kept its size is emptied here, once.
         if (line->inputs.size == sizeBefore)
             line->clear();
+        else
+            line->touchRing();
     }
 
     setLfoIncrement (lfoRate.load() * 2048.0 / lfo.context->sampleRate.load());

@@ -35,6 +35,10 @@ public:
     // the delayed signal. Allocates: not while the line is being ticked.
     void setMaximumDelay (unsigned long samples);
 
+    // Brings a ring that was sized but never written into memory, so that ticking through it
+    // later takes no page faults; its content stays. For preparation, off the ticking thread.
+    void touchRing() noexcept { inputs.touchPages(); }
+
     void enableSmoothing (juce::dsp::ProcessSpec newSpec);
 
     void clear() override;

@@ -1,5 +1,7 @@
 #include "dsp/Stk.h"
 
+#include "dsp/LargeMemory.h"
+
 #include <algorithm>
 #include <iostream>
 #include <limits>
@@ -46,28 +48,53 @@ StkFrames& StkFrames::operator= (const StkFrames& other)
 
 StkFrames::~StkFrames()
 {
-    delete[] data;
+    LargeMemory::release (data, bufferSize * sizeof (double));
 }
 
 void StkFrames::resize (size_t frames, unsigned int channels, double value)
 {
-    if (channels != 0 && frames > std::numeric_limits<size_t>::max() / channels)
+    if (channels != 0 && frames > std::numeric_limits<size_t>::max() / sizeof (double) / channels)
         throw std::bad_alloc();
 
     const auto newSize = frames * channels;
 
-    if (newSize > bufferSize)
-    {
-        auto* newData = new double[newSize];
-        delete[] data;
-        data = newData;
-        bufferSize = newSize;
-    }
-
     nFrames = frames;
     nChannels = channels;
     size = newSize;
+
+    if (newSize > bufferSize)
+    {
+        auto* newData = static_cast<double*> (LargeMemory::allocateZeroed (newSize * sizeof (double)));
+
+        if (newData == nullptr)
+            throw std::bad_alloc();
+
+        LargeMemory::release (data, bufferSize * sizeof (double));
+        data = newData;
+        bufferSize = newSize;
+        untouchedPages = value == 0.0;
+
+        if (value == 0.0)
+            return;
+    }
+
     fill (value);
+}
+
+void StkFrames::touchPages() noexcept
+{
+    if (! untouchedPages)
+        return;
+
+    // One read and write of the same value per page of 4 KiB.
+    constexpr size_t samplesPerPage = 4096 / sizeof (double);
+    for (size_t i = 0; i < bufferSize; i += samplesPerPage)
+    {
+        auto* sample = reinterpret_cast<volatile double*> (data + i);
+        *sample = *sample;
+    }
+
+    untouchedPages = false;
 }
 
 void StkFrames::fill (double value) noexcept

@@ -77,8 +77,14 @@ public:
     ~StkFrames();
 
     // Sets the counts and every sample to value; reallocates only when the new size exceeds the
-    // capacity, so shrinking and growing back never allocates.
+    // capacity, so shrinking and growing back never allocates. New storage for zeros comes from
+    // the system already zero and is not written here: a long delay ring sized at construction
+    // and replaced when it is prepared for a higher rate is never cleared twice.
     void resize (size_t frames, unsigned int channels = 1, double value = 0.0);
+
+    // Brings storage that resize left unwritten into memory (keeping every sample), so that the
+    // thread that later ticks through it takes no page faults. Does nothing the second time.
+    void touchPages() noexcept;
 
     double& operator[] (size_t n) noexcept { return data[n]; }
     double operator[] (size_t n) const noexcept { return data[n]; }
@@ -92,6 +98,9 @@ public:
     unsigned int nChannels = 0;
     size_t size = 0;
     size_t bufferSize = 0;
+
+private:
+    bool untouchedPages = false;
 };
 
 class DSPClient;

@@ -62,6 +62,8 @@ K482GUI::K482GUI (PluginProcessor& p)
       mixAttachment (p.apvts, PluginProcessor::pK482_mixSldr, mixSlider),
       outputAttachment (p.apvts, PluginProcessor::pK482_outputSldr, outputSlider)
 {
+    badgeRequest = ImageStore::fetchInto ({ BinaryData::temp_binary_data_44, BinaryData::temp_binary_data_44Size }, badge, this);
+
     // The main panel's control disabling finds these knobs' parameters by their names.
     offsetLSlider.setName (PluginProcessor::pK482_offsetLSldr);
     offsetRSlider.setName (PluginProcessor::pK482_offsetRSldr);
@@ -272,7 +274,6 @@ void K482GUI::paint (juce::Graphics& g)
     if (! isMono())
         return;
 
-    const auto badge = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_44, BinaryData::temp_binary_data_44Size);
     const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
     g.drawImage (badge, frame.rectF (403, 151, 95, 28));
 }

@@ -13,6 +13,7 @@
 #include "controls/SliderLAF.h"
 #include "controls/Tapping.h"
 #include "controls/TreeAttachments.h"
+#include "resources/ImageStore.h"
 #include "editor/PanelSupport.h"
 
 class PluginProcessor;
@@ -135,6 +136,9 @@ private:
     void setUpKnob (juce::Slider& knob, juce::LookAndFeel& laf);
     void storePointer (const juce::MouseEvent& e);
     bool isMono() const;
+
+    juce::Image badge; // null until decoded
+    std::unique_ptr<ImageStore::Request> badgeRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (K482GUI)
 };

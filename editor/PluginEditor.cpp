@@ -96,13 +96,16 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     setBoundsConstrained (getBounds()); // a stored size beyond the limits shrinks to them
     storedSize = { getWidth(), getHeight() };
 
-    const auto lamp = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_53, BinaryData::temp_binary_data_53Size);
-    if (lamp.isValid())
-    {
-        const int frameHeight = (int) ((float) lamp.getHeight() * 0.5f);
-        lampOff = lamp.getClippedImage ({ 0, 0, lamp.getWidth(), frameHeight });
-        lampOn = lamp.getClippedImage ({ 0, frameHeight, lamp.getWidth(), frameHeight });
-    }
+    lampRequest = ImageStore::whenReady ({ BinaryData::temp_binary_data_53, BinaryData::temp_binary_data_53Size }, [this] (const ImageStore::Decoded& decoded) {
+        const auto& lamp = decoded.image;
+        if (lamp.isValid())
+        {
+            const int frameHeight = (int) ((float) lamp.getHeight() * 0.5f);
+            lampOff = lamp.getClippedImage ({ 0, 0, lamp.getWidth(), frameHeight });
+            lampOn = lamp.getClippedImage ({ 0, frameHeight, lamp.getWidth(), frameHeight });
+            repaint();
+        }
+    });
 
     addAndMakeVisible (pluginGUI);
 

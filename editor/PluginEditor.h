@@ -92,6 +92,7 @@ private:
     juce::Image lampOn;
     SizeRules sizeRules;
     juce::Point<int> storedSize; // the window size last written into the state
+    std::unique_ptr<ImageStore::Request> lampRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -115,14 +115,25 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     resetAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pResetBtn, resetButton);
     bbdTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDTypeSldr, bbdTypeSlider);
 
-    bbdIndicatorStrip = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_10, BinaryData::temp_binary_data_10Size);
-    revIndicatorStrip = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_9, BinaryData::temp_binary_data_9Size);
-    const int half = bbdIndicatorStrip.getHeight() / 2;
-    for (auto [strip, frames] : { std::pair { &bbdIndicatorStrip, &bbdIndicatorFrames }, std::pair { &revIndicatorStrip, &revIndicatorFrames } })
-    {
-        frames->add (strip->getClippedImage ({ 0, 0, strip->getWidth(), half }));
-        frames->add (strip->getClippedImage ({ 0, half, strip->getWidth(), half }));
-    }
+    // The window shows at once; each image is drawn from when it is decoded, the backgrounds first.
+    const ImageStore::Embedded orderOff { BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size };
+    const ImageStore::Embedded orderOn { BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size };
+    ImageStore::prefetchFirst ({ orderOff, orderOn });
+
+    for (auto [source, target] : { std::pair { orderOff, &orderOffBackground }, std::pair { orderOn, &orderOnBackground } })
+        imageRequests.push_back (ImageStore::whenReady (source, [this, target = target] (const ImageStore::Decoded& decoded) {
+            *target = decoded.image;
+            backgroundImage = moduleOrderButton.getToggleState() ? orderOnBackground : orderOffBackground;
+            repaint();
+        }));
+
+    for (auto [source, target] : { std::pair { ImageStore::Embedded { BinaryData::temp_binary_data_10, BinaryData::temp_binary_data_10Size }, &bbdIndicatorStrip },
+                                   std::pair { ImageStore::Embedded { BinaryData::temp_binary_data_9, BinaryData::temp_binary_data_9Size }, &revIndicatorStrip } })
+        imageRequests.push_back (ImageStore::whenReady (source, [this, target = target] (const ImageStore::Decoded& decoded) {
+            *target = decoded.image;
+            cutChainIndicators();
+            repaint();
+        }));
 
     auto addSwitch = [this] (juce::Button& button, juce::LookAndFeel& laf) {
         button.setClickingTogglesState (true);
@@ -289,6 +300,20 @@ void PluginGUI::paint (juce::Graphics& g)
         g.drawImage (revIndicatorFrames[revFrame], revIndicatorArea);
 }
 
+void PluginGUI::cutChainIndicators()
+{
+    // Both strips are cut at half the BBD strip's height.
+    const int half = bbdIndicatorStrip.getHeight() / 2;
+    bbdIndicatorFrames.clearQuick();
+    revIndicatorFrames.clearQuick();
+
+    for (auto [strip, frames] : { std::pair { &bbdIndicatorStrip, &bbdIndicatorFrames }, std::pair { &revIndicatorStrip, &revIndicatorFrames } })
+    {
+        frames->add (strip->getClippedImage ({ 0, 0, strip->getWidth(), half }));
+        frames->add (strip->getClippedImage ({ 0, half, strip->getWidth(), half }));
+    }
+}
+
 std::pair<int, int> PluginGUI::chainIndicatorFrames() const
 {
     if (delayPanel.powerButton.getToggleState() && reverbPanel.powerButton.getToggleState()
@@ -332,9 +357,7 @@ void PluginGUI::buttonClicked (juce::Button* button)
 
 void PluginGUI::applyModuleOrder()
 {
-    backgroundImage = moduleOrderButton.getToggleState()
-        ? juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size)
-        : juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
+    backgroundImage = moduleOrderButton.getToggleState() ? orderOnBackground : orderOffBackground;
 
     if (getWidth() != 0)
     {

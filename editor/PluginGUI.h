@@ -11,6 +11,7 @@
 #include "controls/ToastMessage.h"
 #include "controls/TreeAttachments.h"
 #include "editor/IOMeter.h"
+#include "resources/ImageStore.h"
 #include "editor/K482GUI.h"
 #include "editor/K485GUI.h"
 #include "editor/PanelSupport.h"
@@ -167,6 +168,11 @@ private:
     void switchAB();
     void showPresetOfState();
     void applyModuleOrder();
+    void cutChainIndicators();
+
+    // Both module orders' backgrounds, null until decoded; backgroundImage is the one shown.
+    juce::Image orderOffBackground, orderOnBackground;
+    ImageStore::Requests imageRequests;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };

@@ -16,7 +16,7 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& p)
 {
     setSize (500, 250);
 
-    logo = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_54, BinaryData::temp_binary_data_54Size);
+    logoRequest = ImageStore::fetchInto ({ BinaryData::temp_binary_data_54, BinaryData::temp_binary_data_54Size }, logo, this);
 
     addAndMakeVisible (webLink);
 }

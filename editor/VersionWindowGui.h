@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "resources/ImageStore.h"
+
 class PluginProcessor;
 
 /** The About window: logo, product name and version, build date, copyright line, plug-in format
@@ -38,5 +40,7 @@ public:
     juce::Image logo;
 
 private:
+    std::unique_ptr<ImageStore::Request> logoRequest; // logo stays null until decoded
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionWindowGui)
 };

@@ -31,6 +31,7 @@ void K_482::prepareLine (stk::DelayL& line)
 {
     line.enableSmoothing (spec);
     line.setMaximumDelay ((unsigned long) ((double) bbdL.maxDelaySeconds * spec.sampleRate));
+    line.touchRing();
 }
 
 void K_482::prepare (const juce::dsp::ProcessSpec& newSpec)

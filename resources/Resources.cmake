@@ -17,7 +17,8 @@ target_compile_definitions(quillmoor_resgen PRIVATE
 
 target_link_libraries(quillmoor_resgen PRIVATE
     juce::juce_graphics
-    juce::juce_recommended_config_flags)
+    juce::juce_recommended_config_flags
+    PkgConfig::LIBDEFLATE)
 
 # A build tool, never instrumented: sanitizer builds would otherwise run it under their runtimes
 # (leak reports of JUCE's process-lifetime singletons, race reports inside JUCE's font caches)

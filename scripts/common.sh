@@ -7,7 +7,7 @@ JOBS="${QUILLMOOR_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # What the plug-ins need; the tests and the fuzz targets add theirs, so installing the product
 # alone does not pull in test frameworks or a second compiler.
-PACKAGES=(g++ cmake ninja-build ccache pkg-config juce-modules-source libglib2.0-dev)
+PACKAGES=(g++ cmake ninja-build ccache pkg-config juce-modules-source libglib2.0-dev libdeflate-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

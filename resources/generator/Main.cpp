@@ -13,6 +13,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <libdeflate.h>
+
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -35,6 +37,81 @@ juce::MemoryBlock encodePng (const juce::Image& image)
 {
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+void appendChunk (juce::MemoryOutputStream& out, const char* type, const void* data, size_t size)
+{
+    out.writeIntBigEndian ((int) size);
+    const auto typeAt = out.getDataSize();
+    out.write (type, 4);
+    out.write (data, size);
+    const auto crc = libdeflate_crc32 (0, static_cast<const char*> (out.getData()) + typeAt, size + 4);
+    out.writeIntBigEndian ((int) crc);
+}
+
+/** The embedded images: the same pixel values the framework's PNG writer stores (unpremultiplied
+    RGBA, or RGB for an image without alpha), but every row unfiltered and the whole compressed
+    by libdeflate. Flat art compresses smaller so than with adaptive filters, and the editor's
+    reader then copies rows instead of undoing filters. */
+juce::MemoryBlock encodeEmbeddedPng (const juce::Image& image)
+{
+    const int width = image.getWidth(), height = image.getHeight();
+    const bool alpha = image.hasAlphaChannel();
+    const size_t rowBytes = (size_t) width * (alpha ? 4 : 3);
+
+    std::vector<juce::uint8> rows ((rowBytes + 1) * (size_t) height);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = rows.data() + (rowBytes + 1) * (size_t) y;
+        *row++ = 0; // filter: none
+
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* pixel = pixels.getPixelPointer (x, y);
+
+            if (alpha)
+            {
+                auto p = *reinterpret_cast<const juce::PixelARGB*> (pixel);
+                p.unpremultiply();
+                *row++ = p.getRed();
+                *row++ = p.getGreen();
+                *row++ = p.getBlue();
+                *row++ = p.getAlpha();
+            }
+            else
+            {
+                const auto& p = *reinterpret_cast<const juce::PixelRGB*> (pixel);
+                *row++ = p.getRed();
+                *row++ = p.getGreen();
+                *row++ = p.getBlue();
+            }
+        }
+    }
+
+    auto* compressor = libdeflate_alloc_compressor (9);
+    std::vector<juce::uint8> zlib (libdeflate_zlib_compress_bound (compressor, rows.size()));
+    zlib.resize (libdeflate_zlib_compress (compressor, rows.data(), rows.size(), zlib.data(), zlib.size()));
+    libdeflate_free_compressor (compressor);
+
+    juce::MemoryOutputStream out;
+    const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    out.write (signature, sizeof (signature));
+
+    juce::MemoryOutputStream header;
+    header.writeIntBigEndian (width);
+    header.writeIntBigEndian (height);
+    const juce::uint8 format[] = { 8, (juce::uint8) (alpha ? 6 : 2), 0, 0, 0 }; // depth, colour type, compression, filter, interlace
+    header.write (format, sizeof (format));
+    appendChunk (out, "IHDR", header.getData(), header.getDataSize());
+
+    constexpr size_t chunkBytes = 1 << 20;
+    for (size_t at = 0; at < zlib.size(); at += chunkBytes)
+        appendChunk (out, "IDAT", zlib.data() + at, std::min (chunkBytes, zlib.size() - at));
+
+    appendChunk (out, "IEND", nullptr, 0);
     return out.getMemoryBlock();
 }
 
@@ -129,7 +206,7 @@ int generate (const juce::File& outFolder, const juce::File& fontFolder)
             if (image.getWidth() != r.width || image.getHeight() != r.height || r.height % r.frames != 0)
                 errors[order[k]] << "image " << r.id << " is " << image.getWidth() << "x" << image.getHeight();
             else
-                pngs[order[k]] = encodePng (image);
+                pngs[order[k]] = encodeEmbeddedPng (image);
         }
     };
 

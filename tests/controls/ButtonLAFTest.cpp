@@ -3,6 +3,7 @@
 #include "controls/ButtonLAF.h"
 #include "resources/Resources.h"
 #include "LookAndFeelTestSupport.h"
+#include "resources/ImageStore.h"
 
 using LAFs::ButtonLAF;
 
@@ -78,8 +79,10 @@ TEST (ButtonLAF, DrawsTheFrameOfItsStateStretchedOverTheButton)
         if (c.held)
             b.button.setState (juce::Button::buttonDown);
 
+        // The side may be chosen before the strip is decoded, as a panel built cold does.
         for (auto side : c.sides)
             b.laf.changeImageOfLAF ((ButtonLAF::ButtonTypes) side, 0);
+        ImageStore::finishAll();
 
         EXPECT_EQ (b.laf.frames.size(), c.frames);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ExtraComponent.h"
+#include "resources/ImageStore.h"
 
 #include <limits>
 
@@ -34,7 +35,8 @@ TEST (ExtraComponent, ValuePicksTheFrame)
             ++calls;
             return source;
         });
-        EXPECT_EQ (overlay.frames.size(), 151);
+        ImageStore::finishAll();
+        EXPECT_EQ (overlay.getNumFrames(), 151);
 
         overlay.timerCallback (0);
         EXPECT_EQ (overlay.frameIndex(), c.frame) << c.type << " " << c.value;
@@ -53,7 +55,8 @@ TEST (ExtraComponent, LoopingStripWrapsAfterOne)
         ++calls;
         return 0.0f;
     });
-    EXPECT_EQ (loop.frames.size(), 200);
+    ImageStore::finishAll();
+    EXPECT_EQ (loop.getNumFrames(), 200);
 
     int ticks = 0, lastFrame = 0;
     bool stepsForward = true;

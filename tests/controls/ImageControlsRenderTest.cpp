@@ -5,6 +5,7 @@
 #include "controls/Tapping.h"
 #include "resources/Resources.h"
 #include "support/ComponentRender.h"
+#include "resources/ImageStore.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ TEST (ImageControls, PadGlowsOverItsUnlitImage)
 {
     Tapping pad (nullptr, false);
     pad.setSize (109, 90);
+    ImageStore::finishAll();
     const auto unlit = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_68, BinaryData::temp_binary_data_68Size);
     ASSERT_TRUE (pad.litImage.isValid());
 
@@ -84,6 +86,7 @@ TEST (ImageControls, LampFadesBetweenItsImages)
         return 0.5f;
     });
     lamp.setSize (92, 92);
+    ImageStore::finishAll();
     ASSERT_TRUE (lamp.offImage.isValid() && lamp.onImage.isValid());
 
     const auto off = testsupport::renderComponent (lamp);
@@ -105,17 +108,20 @@ TEST (ImageControls, LampFadesBetweenItsImages)
     writeSheet ({ off, rising, on }, "lamp");
 }
 
-TEST (ImageControls, OverlayDrawsTheChosenFrame)
+TEST (ImageControls, OverlayDrawsTheChosenFrameAsTheStripHoldsIt)
 {
     struct Case
     {
         ExtraComponent::ComponentTypes type;
-        int width, height;
+        const char* strip;
+        int stripSize, width, height;
     };
+    using namespace BinaryData;
     const Case cases[] = {
-        { ExtraComponent::saturationType, 251, 238 },
-        { ExtraComponent::outputGainType, 177, 168 },
-        { ExtraComponent::duckingType, 251, 238 },
+        { ExtraComponent::saturationType, temp_binary_data_32, temp_binary_data_32Size, 251, 238 },
+        { ExtraComponent::outputGainType, temp_binary_data_34, temp_binary_data_34Size, 177, 168 },
+        { ExtraComponent::duckingType, temp_binary_data_19, temp_binary_data_19Size, 251, 238 },
+        { ExtraComponent::loopingType, temp_binary_data_63, temp_binary_data_63Size, 368, 391 },
     };
 
     for (const auto& c : cases)
@@ -125,22 +131,34 @@ TEST (ImageControls, OverlayDrawsTheChosenFrame)
             return value;
         });
         overlay.setSize (c.width, c.height);
-        ASSERT_EQ (overlay.frames.getFirst().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        ImageStore::finishAll();
+        ASSERT_EQ (overlay.getNumFrames(), c.type == ExtraComponent::loopingType ? 200 : 151);
 
+        // Each frame exactly as the strip holds it, also when the value comes back to a frame.
+        const auto strip = ImageStore::decodePng (c.strip, (size_t) c.stripSize);
         juce::Array<juce::Image> shown;
-        for (auto v : { 0.0f, 0.5f, 1.0f })
+        for (auto v : { 0.0f, 0.5f, 1.0f, 0.5f })
         {
             value = v;
-            overlay.timerCallback (0);
+            if (c.type == ExtraComponent::loopingType)
+                overlay.value = v;
+            else
+                overlay.timerCallback (0);
+
+            const auto index = overlay.frameIndex();
+            ASSERT_GE (index, 0);
+            const auto expected = strip.getClippedImage ({ 0, index * c.height, c.width, c.height }).convertedToFormat (juce::Image::ARGB);
             shown.add (testsupport::renderComponent (overlay));
-            EXPECT_TRUE (samePixels (shown.getLast(), overlay.frames[overlay.frameIndex()].convertedToFormat (juce::Image::ARGB)))
-                << c.type << " " << v;
+            EXPECT_TRUE (testsupport::sameBitmap (shown.getLast(), expected)) << c.type << " " << v;
         }
         EXPECT_FALSE (samePixels (shown[0], shown[2])) << c.type;
 
         // Outside 0 ... 1 nothing is drawn.
         value = 1.5f;
-        overlay.timerCallback (0);
+        if (c.type == ExtraComponent::loopingType)
+            overlay.value = value;
+        else
+            overlay.timerCallback (0);
         const auto empty = testsupport::renderComponent (overlay);
         EXPECT_TRUE (samePixels (empty, juce::Image (juce::Image::ARGB, c.width, c.height, true)));
 

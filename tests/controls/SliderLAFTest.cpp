@@ -3,6 +3,7 @@
 #include "controls/SliderLAF.h"
 #include "resources/Resources.h"
 #include "LookAndFeelTestSupport.h"
+#include "resources/ImageStore.h"
 
 using LAFs::SliderLAF;
 
@@ -21,6 +22,7 @@ struct Knob
         slider.setLookAndFeel (&laf);
         panel.addAndMakeVisible (slider);
         place (width, height);
+        ImageStore::finishAll();
     }
 
     ~Knob() { slider.setLookAndFeel (nullptr); }

@@ -4,6 +4,7 @@
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "support/ComponentRender.h"
+#include "resources/ImageStore.h"
 
 #include <set>
 
@@ -138,6 +139,7 @@ TEST_F (EditorWindow, ClipLampFollowsTheClippersGainReduction)
 {
     PluginProcessor processor;
     PluginEditor editor (processor);
+    ImageStore::finishAll();
 
     const auto lampCentre = [&] (double reduction) {
         processor.clipperGainReductionDb = reduction;
@@ -168,6 +170,7 @@ TEST_F (EditorWindow, RendersTheWholeInterfaceWithItsControlsInPlace)
     PluginProcessor processor;
     PluginEditor editor (processor);
     auto& gui = editor.pluginGUI;
+    ImageStore::finishAll();
 
     const auto image = testsupport::renderToPng (editor, "editor-1001x609");
     ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 1001, 609));
@@ -249,6 +252,24 @@ TEST_F (EditorWindow, NoSplashAndNoCrashOnAnUndecodableBackground)
         editor.paint (g);
     }
     EXPECT_EQ (image.getPixelAt (400, 300), juce::Colour (0xff16181c));
+}
+
+TEST_F (EditorWindow, ClosingWhileItsImagesDecodeIsSafeAndReopeningDrawsAtOnce)
+{
+    PluginProcessor processor;
+    ImageStore::releaseUnused();
+
+    // Closed before a single image arrived: the decodes finish and deliver to nobody.
+    std::make_unique<PluginEditor> (processor).reset();
+    ASSERT_TRUE (ImageStore::finishAll());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // Everything is decoded now and stays so: a new editor has its images before it first paints.
+    PluginEditor editor (processor);
+    EXPECT_TRUE (editor.pluginGUI.backgroundImage.isValid());
+    EXPECT_EQ (editor.pluginGUI.animationStrip.getNumFrames(), 200);
+    EXPECT_EQ (editor.pluginGUI.satMeter.getNumFrames(), 151);
+    EXPECT_TRUE (editor.versionWindow.logo.isValid());
 }
 
 //==============================================================================

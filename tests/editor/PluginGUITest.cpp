@@ -3,6 +3,7 @@
 #include "editor/PluginGUI.h"
 #include "presets/ProductPaths.h"
 #include "resources/Resources.h"
+#include "resources/ImageStore.h"
 
 using namespace paneltest;
 
@@ -60,14 +61,22 @@ TEST (MainPanel, ModuleOrderSwapsPanelsBackgroundAndIndicators)
     PluginProcessor processor;
     PluginGUI gui (processor);
     gui.setSize (1001, 609);
+    ImageStore::finishAll();
 
     auto paintOnce = [&] {
         juce::Image image (juce::Image::ARGB, gui.getWidth(), gui.getHeight(), true);
         juce::Graphics g (image);
         gui.paint (g);
     };
-    const auto orderOff = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
-    const auto orderOn = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size);
+    // The store's own images, which are decoded by now and so handed over at once.
+    auto stored = [] (const char* data, int size) {
+        juce::Image image;
+        ImageStore::fetchInto ({ data, size }, image, nullptr);
+        return image;
+    };
+    const auto orderOff = stored (BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size);
+    const auto orderOn = stored (BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size);
+    ASSERT_TRUE (orderOff.isValid() && orderOn.isValid());
 
     paintOnce();
     EXPECT_TRUE (gui.backgroundImage == orderOff);

@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/ImageStore.h"
 #include "resources/Resources.h"
+#include "support/ComponentRender.h"
 
 #include <cmath>
 #include <functional>
@@ -102,12 +104,18 @@ TEST (Resources, EveryImageDecodesAtItsInventorySizeAndFrameCount)
         ASSERT_NE (e.data, nullptr);
         ASSERT_GT (e.size, 0);
 
-        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
+        const auto image = ImageStore::decodePng (e.data, (size_t) e.size);
         ASSERT_TRUE (image.isValid());
         EXPECT_EQ (image.getWidth(), e.width);
         EXPECT_EQ (image.getHeight(), e.height);
         EXPECT_EQ (image.getHeight(), e.frames * e.frameHeight);
         EXPECT_EQ (image.getHeight() / e.frames, e.frameHeight);
+
+        // The framework's own reader is the reference: same format, same pixels, bit for bit.
+        const auto reference = juce::ImageFileFormat::loadFrom (e.data, (size_t) e.size);
+        ASSERT_TRUE (reference.isValid());
+        EXPECT_EQ (image.getFormat(), reference.getFormat());
+        EXPECT_TRUE (testsupport::sameBitmap (image, reference));
     }
 }
 

@@ -1,5 +1,7 @@
 // Opens the editor in a window on the display, brings it into a few states and writes a PNG of
-// the window in each: quillmoor_screenshot <output folder>.
+// the window in each, at 1001 x 609 and at 2002 x 1218: quillmoor_screenshot <output folder>.
+// What moves by itself (the looping strip, the tempo lamp, the tap pads' glow) is held still
+// before each picture, so two builds that draw alike give the same pixels.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -7,30 +9,15 @@
 #include "presets/PresetFiles.h"
 #include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "resources/ImageStore.h"
+#include "support/HeadlessApplication.h"
 #include "support/TempHome.h"
 
 #include <cstdio>
+#include <tuple>
 
 namespace
 {
-// Under Xvfb a process without a JUCE application object dies on an X error at start-up.
-class ScreenshotApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "quillmoor_screenshot"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-    void anotherInstanceStarted (const juce::String&) override {}
-    void systemRequestedQuit() override {}
-    void suspended() override {}
-    void resumed() override {}
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-};
-
-juce::JUCEApplicationBase* createApplication() { return new ScreenshotApplication(); }
-
 void settle (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 bool shoot (juce::Component& window, const juce::File& folder, const juce::String& name)
@@ -48,6 +35,29 @@ bool shoot (juce::Component& window, const juce::File& folder, const juce::Strin
 
     std::printf ("%s (%d x %d)\n", file.getFullPathName().toRawUTF8(), image.getWidth(), image.getHeight());
     return true;
+}
+
+void holdStill (PluginEditor& editor)
+{
+    ImageStore::finishAll();
+
+    auto& gui = editor.pluginGUI;
+    gui.animationStrip.stopTimer (0);
+    gui.animationStrip.value = 0.5f;
+    gui.animationStrip.repaint();
+
+    auto& lamp = gui.delayPanel.lamp;
+    for (auto id : { Lamp::pollTimer, Lamp::onTimer, Lamp::offTimer, Lamp::rampTimer })
+        lamp.stopTimer (id);
+    lamp.brightness.setCurrentAndTargetValue (0.0);
+    lamp.repaint();
+
+    for (auto* pad : { &gui.delayPanel.tapPad, &gui.reverbPanel.tapPad })
+    {
+        pad->stopTimer (Tapping::glowTimer);
+        pad->pressSmoother.current = 0.0;
+        pad->repaint();
+    }
 }
 
 void setParameter (PluginProcessor& processor, const juce::String& id, float plainValue)
@@ -110,7 +120,7 @@ int main (int argc, char** argv)
     if (! testsupport::enterRunnerTempHome())
         return 2;
 
-    juce::JUCEApplicationBase::createInstance = &createApplication;
+    testsupport::installHeadlessApplication ("quillmoor_screenshot");
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
@@ -135,29 +145,49 @@ int main (int argc, char** argv)
 
         // The virtual display starts with the pointer at its centre, over a knob whose value box
         // would show on hover: park it in the far corner, outside the window.
-        juce::Desktop::setMousePosition ({ 1919, 1079 });
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
 
-        PluginEditor editor (processor);
-        editor.setTopLeftPosition (20, 20);
-        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor.setVisible (true);
-        settle (800);
+        const auto presetFile = ProductPaths::presetsFolder().getChildFile ("Vocals/Warm Echo" + Globals::PresetExtention);
 
-        ok = shoot (editor, folder, "editor-order-off") && ok;
+        for (const auto& [width, height, suffix] : { std::make_tuple (1001, 609, ""), std::make_tuple (2002, 1218, "-2002") })
+        {
+            PluginEditor editor (processor);
+            editor.setTopLeftPosition (20, 20);
+            editor.setSize (width, height);
+            editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editor.setVisible (true);
+            settle (1500);
 
-        setParameter (processor, PluginProcessor::pModuleOrderBtn, 1.0f);
-        settle (800);
-        ok = shoot (editor, folder, "editor-order-on") && ok;
-        setParameter (processor, PluginProcessor::pModuleOrderBtn, 0.0f);
-        settle (300);
+            if (editor.getWidth() != width || editor.getHeight() != height)
+            {
+                std::fprintf (stderr, "the display is too small for %d x %d\n", width, height);
+                return 1;
+            }
 
-        auto& browser = editor.pluginGUI.presetManager;
-        browser.loadPresetIntoProcessor (ProductPaths::presetsFolder().getChildFile ("Vocals/Warm Echo" + Globals::PresetExtention));
-        browser.presetNameButton.triggerClick(); // opens the browser at the current preset, as a user does
-        settle (800);
-        ok = shoot (editor, folder, "editor-browser") && ok;
+            holdStill (editor);
+            settle (100);
+            ok = shoot (editor, folder, juce::String ("editor-order-off") + suffix) && ok;
 
-        editor.removeFromDesktop();
+            setParameter (processor, PluginProcessor::pModuleOrderBtn, 1.0f);
+            settle (800);
+            holdStill (editor);
+            settle (100);
+            ok = shoot (editor, folder, juce::String ("editor-order-on") + suffix) && ok;
+            setParameter (processor, PluginProcessor::pModuleOrderBtn, 0.0f);
+            settle (300);
+
+            auto& browser = editor.pluginGUI.presetManager;
+            browser.loadPresetIntoProcessor (presetFile);
+            browser.presetNameButton.triggerClick(); // opens the browser at the current preset, as a user does
+            settle (800);
+            holdStill (editor);
+            settle (100);
+            ok = shoot (editor, folder, juce::String ("editor-browser") + suffix) && ok;
+
+            browser.setPMVisibility (false);
+            editor.removeFromDesktop();
+        }
     }
 
     return ok ? 0 : 1;

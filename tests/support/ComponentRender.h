@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstring>
+
 namespace testsupport
 {
 /** The component and its children painted into an ARGB image, at the given scale. */
@@ -44,5 +46,20 @@ inline juce::Image renderToPng (juce::Component& component, const juce::String& 
     auto image = renderComponent (component, scale);
     writePng (image, name);
     return image;
+}
+
+/** The same format, size and pixel bytes. */
+inline bool sameBitmap (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (a.getWidth() * pa.pixelStride)) != 0)
+            return false;
+
+    return true;
 }
 } // namespace testsupport
