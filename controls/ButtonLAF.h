@@ -20,8 +20,9 @@ class ButtonLAF : public juce::Component,
 {
 public:
     /** The panels choose types by number: the numbers and their images are fixed. Types without
-        an image draw nothing and leave an invisible but clickable button. */
-    enum ButtonTypes
+        an image draw nothing and leave an invisible but clickable button. An int underneath
+        makes any number a value of the type, so an unknown one is such a type too. */
+    enum ButtonTypes : int
     {
         blank0 = 0,
         blank1 = 1,

@@ -23,8 +23,9 @@ class SliderLAF : public juce::Component,
                   public juce::Slider::Listener
 {
 public:
-    /** The panels choose types by number: the numbers and their images are fixed. */
-    enum SliderTypes
+    /** The panels choose types by number: the numbers and their images are fixed. An int
+        underneath makes any number a value of the type, so an unknown one draws no image. */
+    enum SliderTypes : int
     {
         blank0 = 0,
         smallSelector = 1,

@@ -3,48 +3,64 @@
 # committed. The program is built for the machine that builds, as a dependency of the library, so
 # building only the plug-in targets builds and runs it too.
 
-juce_add_console_app(quillmoor_resgen PRODUCT_NAME "quillmoor_resgen")
+# The sanitizer builds take the images that the plain build drew: they are the same bytes, and
+# drawing them again means building JUCE's graphics once more.
+set(QUILLMOOR_RESOURCES_FROM "" CACHE PATH
+    "Folder holding the images and ResourcesData.cpp drawn by another build of this project (empty: draw them here)")
 
-file(GLOB QUILLMOOR_RESGEN_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/generator/*.cpp")
-target_sources(quillmoor_resgen PRIVATE ${QUILLMOOR_RESGEN_SOURCES})
+if(QUILLMOOR_RESOURCES_FROM)
+    set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RESOURCES_FROM}/ResourcesData.cpp")
+    if(NOT EXISTS "${QUILLMOOR_RES_SOURCE}")
+        message(FATAL_ERROR "QUILLMOOR_RESOURCES_FROM: no ${QUILLMOOR_RES_SOURCE}; build the target quillmoor_resources in that build first")
+    endif()
+    target_sources(K480Quillmoor PRIVATE "${QUILLMOOR_RES_SOURCE}")
+else()
+    juce_add_console_app(quillmoor_resgen PRODUCT_NAME "quillmoor_resgen")
 
-target_compile_definitions(quillmoor_resgen PRIVATE
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_STANDALONE_APPLICATION=1)
+    file(GLOB QUILLMOOR_RESGEN_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/generator/*.cpp")
+    target_sources(quillmoor_resgen PRIVATE ${QUILLMOOR_RESGEN_SOURCES})
 
-target_link_libraries(quillmoor_resgen PRIVATE
-    juce::juce_graphics
-    juce::juce_recommended_config_flags
-    PkgConfig::LIBDEFLATE)
+    target_compile_definitions(quillmoor_resgen PRIVATE
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STANDALONE_APPLICATION=1)
 
-# A build tool, never instrumented: sanitizer builds would otherwise run it under their runtimes
-# (leak reports of JUCE's process-lifetime singletons, race reports inside JUCE's font caches)
-# and fail the build on findings that are not the product's.
-target_compile_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
-target_link_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
+    target_link_libraries(quillmoor_resgen PRIVATE
+        juce::juce_graphics
+        juce::juce_recommended_config_flags
+        PkgConfig::LIBDEFLATE)
 
-set(QUILLMOOR_RES_DIR "${CMAKE_BINARY_DIR}/resources")
-set(QUILLMOOR_RES_FONT_DIR "${CMAKE_CURRENT_LIST_DIR}/fonts")
-set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RES_DIR}/ResourcesData.cpp")
+    # A build tool, never instrumented: a sanitizer build that draws its own images would otherwise
+    # run it under their runtimes (leak reports of JUCE's process-lifetime singletons, race
+    # reports inside JUCE's font caches) and fail on findings that are not the product's.
+    target_compile_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
+    target_link_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
 
-add_custom_command(
-    OUTPUT "${QUILLMOOR_RES_SOURCE}"
-    COMMAND quillmoor_resgen generate "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}"
-    DEPENDS quillmoor_resgen
-        "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans.ttf"
-        "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans-Bold.ttf"
-    COMMENT "Drawing the interface images"
-    VERBATIM)
+    set(QUILLMOOR_RES_DIR "${CMAKE_BINARY_DIR}/resources")
+    set(QUILLMOOR_RES_FONT_DIR "${CMAKE_CURRENT_LIST_DIR}/fonts")
+    set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RES_DIR}/ResourcesData.cpp")
 
-target_sources(K480Quillmoor PRIVATE "${QUILLMOOR_RES_SOURCE}")
+    add_custom_command(
+        OUTPUT "${QUILLMOOR_RES_SOURCE}"
+        COMMAND quillmoor_resgen generate "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}"
+        DEPENDS quillmoor_resgen
+            "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans.ttf"
+            "${QUILLMOOR_RES_FONT_DIR}/DejaVuSans-Bold.ttf"
+        COMMENT "Drawing the interface images"
+        VERBATIM)
 
-# A review aid: every image scaled down on one sheet, and the editor's look composed from the
-# backgrounds and strips (build/resources/contact-sheet.png, build/resources/preview.png).
-add_custom_target(quillmoor_contact_sheet
-    COMMAND quillmoor_resgen contact-sheet "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}" "${QUILLMOOR_RES_DIR}/contact-sheet.png"
-    COMMAND quillmoor_resgen preview "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_DIR}/preview.png"
-    DEPENDS "${QUILLMOOR_RES_SOURCE}"
-    VERBATIM)
+    target_sources(K480Quillmoor PRIVATE "${QUILLMOOR_RES_SOURCE}")
+
+    # A review aid: every image scaled down on one sheet, and the editor's look composed from
+    # the backgrounds and strips (build/resources/contact-sheet.png, build/resources/preview.png).
+    add_custom_target(quillmoor_contact_sheet
+        COMMAND quillmoor_resgen contact-sheet "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_FONT_DIR}" "${QUILLMOOR_RES_DIR}/contact-sheet.png"
+        COMMAND quillmoor_resgen preview "${QUILLMOOR_RES_DIR}" "${QUILLMOOR_RES_DIR}/preview.png"
+        DEPENDS "${QUILLMOOR_RES_SOURCE}"
+        VERBATIM)
+
+    # What the other builds wait for before they take the images.
+    add_custom_target(quillmoor_resources DEPENDS "${QUILLMOOR_RES_SOURCE}")
+endif()

@@ -60,3 +60,44 @@ configure() {
 build() {
     with_temp_home cmake --build "$BUILD_DIR" --parallel "$JOBS" "$@"
 }
+
+# The instrumented builds, both with clang, which compiles them far faster than GCC, with line
+# tables for the reports. build-asan: AddressSanitizer and UndefinedBehaviorSanitizer over the
+# unit tests, the validation runner, the plug-ins it loads and the libFuzzer targets. build-tsan:
+# ThreadSanitizer over the tests that drive several threads.
+PLAIN_BUILD_DIR="$BUILD_DIR"
+ASAN_BUILD_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
+TSAN_BUILD_DIR="${QUILLMOOR_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
+
+# Configures an instrumented build: its folder, then CMake options. It optimises at -O1: on a
+# cold two-core machine the builds are most of the time, and -O1 compiles far faster than JUCE's
+# -O3 (which a Release build would add) while the tests run nearly as fast. It takes the images
+# the plain build drew, and has them drawn there first if need be.
+configure_instrumented() {
+    local dir="$1"
+    shift
+    [ -f "$PLAIN_BUILD_DIR/build.ninja" ] ||
+        BUILD_DIR="$PLAIN_BUILD_DIR" configure -DQUILLMOOR_TESTS=OFF -DQUILLMOOR_BENCH=OFF
+    BUILD_DIR="$PLAIN_BUILD_DIR" build --target quillmoor_resources
+    # A folder set up with another compiler (GCC, formerly) starts afresh: CMake would reset its
+    # cache itself and drop the options given here.
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:.*[=/]clang++-14\$" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    BUILD_DIR="$dir" configure -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DQUILLMOOR_RESOURCES_FROM="$PLAIN_BUILD_DIR/resources" -DQUILLMOOR_TESTS=ON -DQUILLMOOR_BENCH=OFF "$@"
+}
+
+# The tests and the fuzz targets share one build.
+configure_asan() { configure_instrumented "$ASAN_BUILD_DIR" -DQUILLMOOR_FUZZ=ON; }
+configure_tsan() { configure_instrumented "$TSAN_BUILD_DIR" -DQUILLMOOR_TSAN=ON; }
+
+# Any finding fails the run: UndefinedBehaviorSanitizer's reports are made fatal here, and the
+# leak check is on.
+export_sanitizer_options() {
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/ubsan.supp}"
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp}"
+}

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang in build-fuzz (the whole product library
-# instrumented for coverage, AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
-# target on its corpus: `scripts/fuzz.sh [seconds]` runs each for that long (default 180),
-# `scripts/fuzz.sh --runs N` runs each for N inputs from a fixed seed (CI). An input that breaks
-# a reader is kept in tests/fuzz/crashes/<target>/, where the unit tests replay it, and fails
-# the run. Each target's output goes to build-fuzz/work/<target>.log.
+# Builds the libFuzzer targets of tests/fuzz in build-asan (clang; the whole product library
+# instrumented for coverage, AddressSanitizer and UndefinedBehaviorSanitizer, the build the
+# sanitizer step's tests share) and runs every target on its corpus: `scripts/fuzz.sh [seconds]`
+# runs each for that long (default 180), `scripts/fuzz.sh --runs N` runs each for N inputs from a
+# fixed seed (CI). An input that breaks a reader is kept in tests/fuzz/crashes/<target>/, where
+# the unit tests replay it, and fails the run. Each target's output goes to
+# build-asan/work/<target>.log.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-FUZZ_BUILD_DIR="${QUILLMOOR_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+FUZZ_BUILD_DIR="$ASAN_BUILD_DIR"
 CRASHES="$ROOT/tests/fuzz/crashes"
 
 if [ "${1:-}" = "--runs" ]; then
@@ -16,22 +17,17 @@ else
     limit=(-max_total_time="${1:-180}")
 fi
 
-install_missing_packages "${FUZZ_PACKAGES[@]}"
+install_missing_packages "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
-BUILD_DIR="$FUZZ_BUILD_DIR"
-# At the -O1 that CMakeLists.txt gives, which a Release build would turn into JUCE's -O3: that
-# takes some 40% off a cold build under the sanitizers and fuzzes no slower.
-configure -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-DNDEBUG" \
-    -DQUILLMOOR_FUZZ=ON -DQUILLMOOR_TESTS=OFF -DQUILLMOOR_BENCH=OFF
-build --target quillmoor_fuzz
+configure_asan
+BUILD_DIR="$FUZZ_BUILD_DIR" build --target quillmoor_fuzz
 
 work="$FUZZ_BUILD_DIR/work"
 rm -rf "$work"
 mkdir -p "$work/tmp"
 # Every program makes its own throw-away HOME in here.
 export TMPDIR="$work/tmp"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export_sanitizer_options
 
 "$FUZZ_BUILD_DIR/tests/fuzz/quillmoor_fuzz_seeds" "$work/seeds"
 
