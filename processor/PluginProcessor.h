@@ -72,6 +72,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void restoreLastGoodValue (const juce::String& parameterID);
     void timerCallback (int timerID) override;
 
     //==============================================================================

@@ -46,10 +46,12 @@ void PluginProcessor::forEachDucker (Fn&& fn)
 void PluginProcessor::parameterChanged (const juce::String& id, float v)
 {
     // The framework's wrappers pass a host's NaN on: taken in, it would stay in the modules'
-    // smoothers and filters for good. The last good value stays (a preparation, which applies
-    // every value again, finds the same NaN and keeps it too).
+    // smoothers and filters for good. The last good value stays, in the parameter too.
     if (! std::isfinite (v))
+    {
+        restoreLastGoodValue (id);
         return;
+    }
 
     if (id != pResetBtn && isTimerRunning (0))
         redDotPending.store (true);
@@ -85,6 +87,27 @@ void PluginProcessor::parameterChanged (const juce::String& id, float v)
 
     if (mixType)
         member.exchange (v);
+}
+
+// Put back before the tree state copies the NaN into the state (the framework serialises it
+// through an undefined conversion) and before a host reads it back. Runs on the thread that set
+// the value, as any change does, and takes no lock other than the parameter's listener lock,
+// which that thread holds already.
+void PluginProcessor::restoreLastGoodValue (const juce::String& id)
+{
+    const auto* row = ParameterTable::find (id);
+    auto* parameter = apvts.getParameter (id);
+
+    if (row == nullptr || parameter == nullptr)
+        return;
+
+    const auto normalised = parameter->convertTo0to1 ((this->*(row->value)).get());
+
+    if (! std::isfinite (normalised))
+        return;
+
+    static_cast<juce::AudioProcessorParameter&> (*parameter).setValue (normalised);
+    parameter->sendValueChangedMessageToListeners (normalised);
 }
 
 void PluginProcessor::applyGlobalChange (GlobalChange change, float v)

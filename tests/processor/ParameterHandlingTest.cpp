@@ -298,7 +298,12 @@ TEST_F (ParameterHandling, NonFiniteValuesFromTheHostAreRefused)
 
         // A choice parameter turns NaN into its first choice by itself; every other keeps its value.
         if (ParameterTable::find (id)->kind != ParameterTable::Kind::choice)
+        {
             EXPECT_EQ (memberOf (id).get(), kept) << id;
+            EXPECT_EQ (parameter->getValue(), normalised) << id << ": the parameter is put back too";
+        }
+        for (const auto& child : processor.apvts.copyState())
+            EXPECT_TRUE (std::isfinite ((double) child.getProperty ("value", 0.0))) << id << " into the state";
         ASSERT_TRUE (run (1)) << id;
 
         parameter->setValueNotifyingHost (normalised);
