@@ -1,11 +1,11 @@
 #include "MPresetManager.h"
 
 #include "presets/Alerts.h"
-#include "presets/PresetFiles.h"
-#include "presets/ProductPaths.h"
-#include "processor/Globals.h"
 #include "processor/PluginProcessor.h"
-#include "processor/StateBlob.h"
+#include "state/Globals.h"
+#include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
+#include "state/StateBlob.h"
 
 #include <string>
 

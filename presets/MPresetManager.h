@@ -8,8 +8,8 @@
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MListBox.h"
 #include "presets/MTreeView.h"
-#include "presets/PresetSettingsFile.h"
 #include "presets/TreeEditorLAF.h"
+#include "state/PresetSettingsFile.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
-#include "presets/ProductPaths.h"
-#include "processor/StateBlob.h"
+#include "state/ProductPaths.h"
+#include "state/StateBlob.h"
 
 #include <cmath>
 #include <limits>

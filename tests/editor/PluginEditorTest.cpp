@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
-#include "support/ComponentRender.h"
 #include "resources/ImageStore.h"
+#include "state/ProductPaths.h"
+#include "support/ComponentRender.h"
 
 #include <set>
 
