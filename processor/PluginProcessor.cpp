@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+// The one include from a layer above the processor: the host asks it for its editor (createEditor).
 #include "editor/PluginEditor.h"
 #include "state/ProductPaths.h"
 #include "state/StateBlob.h"

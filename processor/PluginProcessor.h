@@ -4,7 +4,6 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
-#include "controls/TreeAttachments.h"
 #include "dsp/LatestUpdate.h"
 #include "dsp/M_OS.h"
 #include "dsp/MasterGain.h"
@@ -19,6 +18,7 @@
 #include "processor/Lv2Announcement.h"
 #include "processor/MessageThreadTeardown.h"
 #include "state/Globals.h"
+#include "state/GuardedUndoManager.h"
 #include "state/OVUtils.h"
 
 #include <array>
