@@ -802,8 +802,8 @@ public:
 };
 
 //==============================================================================
-MTreeView::MTreeView (const juce::String& componentName)
-    : juce::Component (componentName)
+MTreeView::MTreeView (const juce::String& componentNameToUse)
+    : juce::Component (componentNameToUse)
 {
     viewport = std::make_unique<MTreeViewport> (*this);
     addAndMakeVisible (*viewport);

@@ -298,7 +298,9 @@ TEST_F (ParameterHandling, NonFiniteValuesFromTheHostAreRefused)
 
         // A choice parameter turns NaN into its first choice by itself; every other keeps its value.
         if (ParameterTable::find (id)->kind != ParameterTable::Kind::choice)
+        {
             EXPECT_EQ (memberOf (id).get(), kept) << id;
+        }
         ASSERT_TRUE (run (1)) << id;
 
         parameter->setValueNotifyingHost (normalised);
