@@ -146,6 +146,19 @@ private:
         bool operator!= (const CommandTarget& other) const { return ! operator== (other); }
     };
 
+    // The constructor's steps, in order.
+    void findFolders();
+    void setUpTree();
+    void setUpList();
+    void setUpCommands();
+    void setUpPresetNameStrip();
+    void startClosed();
+
+    void addButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text, std::function<void()> onClick);
+    void addPanel (juce::Component& panel);
+    /** An action that hides the panel and lays the browser out again. */
+    std::function<void()> hideAndLayOut (juce::Component& panel);
+
     void buildTreeItems();
     void detachTree();
     void folderSelected (const juce::File& folder);
