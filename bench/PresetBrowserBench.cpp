@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "presets/MPresetManager.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 
 #include <memory>
 

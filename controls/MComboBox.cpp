@@ -1,6 +1,6 @@
 #include "controls/MComboBox.h"
 
-#include "controls/TreeAttachments.h"
+#include "state/GuardedUndoManager.h"
 
 #include <cmath>
 

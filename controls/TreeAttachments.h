@@ -2,27 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "state/GuardedUndoManager.h"
+
 #include <memory>
 
-// The parameter tree's undo history is shared with hosts, which read and replace the state from
-// their own threads: every use of it holds one lock. The framework's attachments begin a
-// gesture's undo transaction with no lock, so the editor's attachments are built without the undo
+// The framework's attachments begin a gesture's undo transaction without the lock that guards the
+// undo history (see GuardedUndoManager.h), so the editor's attachments are built without the undo
 // manager and begin the transaction themselves, through beginUndoTransaction.
-
-// An undo manager whose every use holds `lock`.
-class GuardedUndoManager : public juce::UndoManager
-{
-public:
-    GuardedUndoManager (juce::CriticalSection& lockToHold, int maxUnitsToKeep, int minTransactionsToKeep)
-        : juce::UndoManager (maxUnitsToKeep, minTransactionsToKeep), lock (lockToHold)
-    {
-    }
-
-    juce::CriticalSection& lock;
-};
-
-// Begins a new undo transaction, under the manager's lock when it has one. Nothing without one.
-void beginUndoTransaction (juce::UndoManager* undoManager);
 
 // Where the framework's attachments begin a gesture: a slider's drag, a button's click.
 struct SliderGestureStart : juce::Slider::Listener

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "presets/PresetFiles.h"
-#include "processor/Globals.h"
-#include "processor/StateBlob.h"
+#include "state/Globals.h"
+#include "state/PresetFiles.h"
+#include "state/StateBlob.h"
 
 namespace DefaultPresetSize
 {

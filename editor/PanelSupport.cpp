@@ -1,6 +1,6 @@
 #include "PanelSupport.h"
 
-#include "processor/Globals.h"
+#include "state/Globals.h"
 
 namespace PanelSupport
 {

@@ -2,9 +2,9 @@
 
 #include "editor/DefaultPresetSize.h"
 #include "editor/PanelSupport.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Resources.h"
+#include "state/ProductPaths.h"
 
 #include <cmath>
 

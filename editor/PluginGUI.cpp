@@ -1,8 +1,8 @@
 #include "PluginGUI.h"
 
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Resources.h"
+#include "state/ProductPaths.h"
 
 namespace
 {

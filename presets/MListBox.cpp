@@ -1,8 +1,8 @@
 #include "MListBox.h"
 
-#include "presets/PresetFiles.h"
-#include "processor/Globals.h"
 #include "resources/Resources.h"
+#include "state/Globals.h"
+#include "state/PresetFiles.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "PresetSettingsFile.h"
+#include "state/PresetSettingsFile.h"
 
 #include <functional>
 

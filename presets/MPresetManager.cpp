@@ -1,18 +1,19 @@
 #include "MPresetManager.h"
 
 #include "presets/Alerts.h"
-#include "presets/PresetFiles.h"
-#include "presets/ProductPaths.h"
-#include "processor/Globals.h"
 #include "processor/PluginProcessor.h"
-#include "processor/StateBlob.h"
+#include "state/Globals.h"
+#include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
+#include "state/StateBlob.h"
 
 #include <string>
 
 namespace
 {
-// Every change on disk goes through the preset file layer and every report through the alert
-// sink; these few calls are the browser's whole contact with them.
+// The browser opens and changes no file itself: every preset read and every write, move, trash
+// and new folder go through PresetFiles; whether a file lies inside the presets folder, through
+// ProductPaths; every report to the user, through alert() below.
 bool liesInsidePresets (const juce::File& file, bool rootCounts)
 {
     if (file.getFullPathName().isEmpty())
@@ -125,12 +126,25 @@ juce::String recordedName (const juce::File& file)
 MPresetManager::MPresetManager (PluginProcessor& p)
     : processor (&p)
 {
+    findFolders();
+    setUpTree();
+    setUpList();
+    setUpCommands();
+    setUpPresetNameStrip();
+    startClosed();
+}
+
+void MPresetManager::findFolders()
+{
     presetsFolder = ProductPaths::presetsFolder();
     favouritesFolder = ProductPaths::favouritesEntry();
 
     if (! presetsFolder.exists())
         PresetFiles::ensurePresetsFolder();
+}
 
+void MPresetManager::setUpTree()
+{
     tree.setRootItemVisible (true);
     tree.setDefaultOpenness (true);
     tree.setLookAndFeel (&treeLookAndFeel);
@@ -139,6 +153,16 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     };
     buildTreeItems();
 
+    tree.setVisible (true);
+    addAndMakeVisible (tree);
+    tree.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+    tree.onKeyPress = [this] (const juce::KeyPress& key) {
+        return treeKeyHandler (key);
+    };
+}
+
+void MPresetManager::setUpList()
+{
     listModel.setDirectory (presetsFolder);
     listBox.updateContent();
 
@@ -170,71 +194,68 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     settingsFile = std::make_unique<PresetSettingsFile>();
     listModel.loadFavoritesFromSettings (settingsFile.get());
 
-    tree.setVisible (true);
-    addAndMakeVisible (tree);
     listBox.setModel (&listModel);
     listBox.setVisible (true);
     addAndMakeVisible (listBox);
-
-    tree.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
     listBox.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
-
     listBox.onKeyPress = [this] (const juce::KeyPress& key) {
         return listKeyHandler (key);
     };
-    tree.onKeyPress = [this] (const juce::KeyPress& key) {
-        return treeKeyHandler (key);
-    };
+    listBox.setMultipleSelectionEnabled (false);
+    listBox.setRowSelectedOnMouseDown (true);
+    listBox.setMouseMoveSelectsRows (false);
+}
 
-    auto setUpButton = [this] (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text, std::function<void()> onClick) {
-        button.setClickingTogglesState (true);
-        button.setLookAndFeel (&laf);
-        button.setVisible (true);
-        addAndMakeVisible (button);
-        button.addListener (this);
-        button.setButtonText (text);
-        button.onClick = std::move (onClick);
-    };
+void MPresetManager::addButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text, std::function<void()> onClick)
+{
+    button.setClickingTogglesState (true);
+    button.setLookAndFeel (&laf);
+    button.setVisible (true);
+    addAndMakeVisible (button);
+    button.addListener (this);
+    button.setButtonText (text);
+    button.onClick = std::move (onClick);
+}
 
-    auto setUpPanel = [this] (juce::Component& panel) {
-        addAndMakeVisible (panel);
+void MPresetManager::addPanel (juce::Component& panel)
+{
+    addAndMakeVisible (panel);
+    panel.setVisible (false);
+}
+
+std::function<void()> MPresetManager::hideAndLayOut (juce::Component& panel)
+{
+    return [this, &panel] {
         panel.setVisible (false);
+        resized();
     };
+}
 
-    auto hideAndLayOut = [this] (juce::Component& panel) {
-        return [this, &panel] {
-            panel.setVisible (false);
-            resized();
-        };
-    };
-
-    setUpButton (saveButton, saveLAF, "Save", [this] {
+// The buttons and their panels are added in the order they stack, each panel above its button.
+void MPresetManager::setUpCommands()
+{
+    addButton (saveButton, saveLAF, "Save", [this] {
         saveClicked();
     });
     savePanel.onConfirm = [this] {
         saveConfirmed();
     };
     savePanel.onCancel = hideAndLayOut (savePanel);
-    setUpPanel (savePanel);
+    addPanel (savePanel);
 
-    setUpButton (newFolderButton, newFolderLAF, "New Folder", [this] {
+    addButton (newFolderButton, newFolderLAF, "New Folder", [this] {
         newFolderClicked();
     });
-    setUpButton (deleteButton, deleteLAF, "Delete", [this] {
+    addButton (deleteButton, deleteLAF, "Delete", [this] {
         deleteClicked();
     });
     deletePanel.onConfirm = [this] {
         deleteConfirmed();
     };
     deletePanel.onCancel = hideAndLayOut (deletePanel);
-    setUpPanel (deletePanel);
+    addPanel (deletePanel);
 
-    setWantsKeyboardFocus (true);
-    listBox.setMultipleSelectionEnabled (false);
-    listBox.setRowSelectedOnMouseDown (true);
-    listBox.setMouseMoveSelectsRows (false);
-
-    setUpButton (renameButton, renameLAF, "Rename", [this] {
+    addButton (renameButton, renameLAF, "Rename", [this] {
         renameClicked();
     });
     renameInfoPanel.onConfirm = [this] {
@@ -242,9 +263,9 @@ MPresetManager::MPresetManager (PluginProcessor& p)
         renameInfoPanel.setVisible (false);
     };
     renameInfoPanel.onCancel = renameInfoPanel.onConfirm;
-    setUpPanel (renameInfoPanel);
+    addPanel (renameInfoPanel);
 
-    setUpButton (closeButton, closeLAF, "Close", [this] {
+    addButton (closeButton, closeLAF, "Close", [this] {
         setPMVisibility (false);
     });
 
@@ -253,9 +274,9 @@ MPresetManager::MPresetManager (PluginProcessor& p)
         renameSubmitted (typed);
     };
     renamePanel.onCancel = hideAndLayOut (renamePanel);
-    setUpPanel (renamePanel);
+    addPanel (renamePanel);
 
-    setUpButton (saveAsButton, saveAsLAF, "Save as", [this] {
+    addButton (saveAsButton, saveAsLAF, "Save as", [this] {
         saveAsClicked();
     });
     saveAsPanel.editor.setLookAndFeel (&editorLookAndFeel);
@@ -266,18 +287,25 @@ MPresetManager::MPresetManager (PluginProcessor& p)
         saveAsPanel.setVisible (false);
         repaint();
     };
-    setUpPanel (saveAsPanel);
+    addPanel (saveAsPanel);
+}
 
-    addKeyListener (this);
-
-    setUpButton (presetNameButton, presetNameLAF, {}, [this] {
+void MPresetManager::setUpPresetNameStrip()
+{
+    addButton (presetNameButton, presetNameLAF, {}, [this] {
         presetNameClicked();
     });
-    setUpButton (previousButton, previousLAF, {}, nullptr);
-    setUpButton (nextButton, nextLAF, {}, nullptr);
+    addButton (previousButton, previousLAF, {}, nullptr);
+    addButton (nextButton, nextLAF, {}, nullptr);
     previousLAF.useMouseDownState = 1;
     nextLAF.useMouseDownState = 1;
+}
 
+// Closed, showing only the name strip with the state's preset name and modified marker.
+void MPresetManager::startClosed()
+{
+    setWantsKeyboardFocus (true);
+    addKeyListener (this);
     setOpaque (false);
     setInterceptsMouseClicks (false, true);
 

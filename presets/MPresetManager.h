@@ -8,8 +8,8 @@
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MListBox.h"
 #include "presets/MTreeView.h"
-#include "presets/PresetSettingsFile.h"
 #include "presets/TreeEditorLAF.h"
+#include "state/PresetSettingsFile.h"
 
 #include <functional>
 #include <memory>
@@ -145,6 +145,19 @@ private:
         bool operator== (const CommandTarget& other) const { return kind == other.kind && file == other.file; }
         bool operator!= (const CommandTarget& other) const { return ! operator== (other); }
     };
+
+    // The constructor's steps, in order.
+    void findFolders();
+    void setUpTree();
+    void setUpList();
+    void setUpCommands();
+    void setUpPresetNameStrip();
+    void startClosed();
+
+    void addButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text, std::function<void()> onClick);
+    void addPanel (juce::Component& panel);
+    /** An action that hides the panel and lays the browser out again. */
+    std::function<void()> hideAndLayOut (juce::Component& panel);
 
     void buildTreeItems();
     void detachTree();

@@ -1,10 +1,10 @@
 #include "MTreeView.h"
 
 #include "Alerts.h"
-#include "PresetFiles.h"
-#include "ProductPaths.h"
-#include "processor/Globals.h"
-#include "processor/StateBlob.h"
+#include "state/Globals.h"
+#include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
+#include "state/StateBlob.h"
 
 #include <cstring>
 

@@ -430,17 +430,34 @@ public:
         rows.clear();
     }
 
+    // Gives a row to every item in view and to a few beyond it, drops the other rows and places
+    // the rows that stay.
     void updateComponents()
     {
-        auto* root = owner.getRootItem();
-
-        if (root == nullptr)
+        if (owner.getRootItem() == nullptr)
         {
             removeAllRows();
             return;
         }
 
         const auto items = collectAllItems();
+        const auto kept = rowsFor (items, rangeToKeep (items));
+        dropRowsOtherThan (kept);
+        placeRows();
+    }
+
+    int getNumRowComponents() const noexcept { return (int) rows.size(); }
+
+private:
+    struct IndexRange
+    {
+        size_t begin, end;
+    };
+
+    // The items that show in the viewport, items being in display order, and rowsKeptBeyondView
+    // more on either side.
+    IndexRange rangeToKeep (const std::vector<MTreeViewItem*>& items) const
+    {
         const int visibleTop = -getY();
         const int visibleBottom = visibleTop + owner.getViewport()->getHeight();
 
@@ -451,12 +468,16 @@ public:
             return bottom < item->getItemPosition (false).getY();
         });
 
-        const auto keepFrom = (size_t) juce::jmax (0, (int) (firstNeeded - items.begin()) - rowsKeptBeyondView);
-        const auto keepTo = (size_t) juce::jmin ((int) items.size(), (int) (endNeeded - items.begin()) + rowsKeptBeyondView);
+        return { (size_t) juce::jmax (0, (int) (firstNeeded - items.begin()) - rowsKeptBeyondView),
+                 (size_t) juce::jmin ((int) items.size(), (int) (endNeeded - items.begin()) + rowsKeptBeyondView) };
+    }
 
+    // The rows of the items in range: the ones they have, and new ones for the others.
+    std::vector<ItemComponent*> rowsFor (const std::vector<MTreeViewItem*>& items, IndexRange range)
+    {
         std::vector<ItemComponent*> kept;
 
-        for (auto i = keepFrom; i < keepTo; ++i)
+        for (auto i = range.begin; i < range.end; ++i)
         {
             auto* item = items[i];
 
@@ -474,6 +495,13 @@ public:
             kept.push_back (row);
         }
 
+        return kept;
+    }
+
+    // A row under a pressed mouse stays until the mouse is released: its click or drag still
+    // needs it.
+    void dropRowsOtherThan (const std::vector<ItemComponent*>& kept)
+    {
         rows.erase (std::remove_if (rows.begin(), rows.end(), [&] (const auto& row) {
                         const bool drop = std::find (kept.begin(), kept.end(), row.get()) == kept.end() && ! isMouseButtonDownIn (*row);
 
@@ -483,7 +511,10 @@ public:
                         return drop;
                     }),
                     rows.end());
+    }
 
+    void placeRows()
+    {
         for (auto& row : rows)
         {
             auto& item = row->getItem();
@@ -491,9 +522,6 @@ public:
         }
     }
 
-    int getNumRowComponents() const noexcept { return (int) rows.size(); }
-
-private:
     // The items in display order: the root when its row shows, then the children of every open item.
     std::vector<MTreeViewItem*> collectAllItems() const
     {
@@ -802,8 +830,8 @@ public:
 };
 
 //==============================================================================
-MTreeView::MTreeView (const juce::String& componentName)
-    : juce::Component (componentName)
+MTreeView::MTreeView (const juce::String& componentNameToUse)
+    : juce::Component (componentNameToUse)
 {
     viewport = std::make_unique<MTreeViewport> (*this);
     addAndMakeVisible (*viewport);

@@ -196,7 +196,7 @@ class MTreeView : public juce::Component,
                   public juce::DragAndDropTarget
 {
 public:
-    explicit MTreeView (const juce::String& componentName = {});
+    explicit MTreeView (const juce::String& componentNameToUse = {});
     ~MTreeView() override;
 
     /** Installs a new root without taking ownership, and lays the tree out at once. */

@@ -1,7 +1,7 @@
 #include "MTreeView.h"
 
-#include "PresetFiles.h"
-#include "ProductPaths.h"
+#include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
 
 MTreeViewItem::MTreeViewItem (const juce::File& folderToShow, SelectCallback selectCallback)
     : folder (folderToShow),

@@ -1,8 +1,9 @@
 #include "PluginProcessor.h"
 
+// The one include from a layer above the processor: the host asks it for its editor (createEditor).
 #include "editor/PluginEditor.h"
-#include "presets/ProductPaths.h"
-#include "processor/StateBlob.h"
+#include "state/ProductPaths.h"
+#include "state/StateBlob.h"
 
 #include <cmath>
 #include <limits>

@@ -4,22 +4,22 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
-#include "controls/TreeAttachments.h"
-#include "dsp/MClipper.h"
-#include "dsp/MCompressor.h"
-#include "dsp/MDelayLine2.h"
 #include "dsp/LatestUpdate.h"
 #include "dsp/M_OS.h"
 #include "dsp/MasterGain.h"
+#include "dsp/MClipper.h"
+#include "dsp/MCompressor.h"
+#include "dsp/MDelayLine2.h"
 #include "dsp/MixUtil.h"
 #include "dsp/Stk.h"
-#include "presets/OVUtils.h"
-#include "processor/Globals.h"
 #include "processor/K482.h"
 #include "processor/K485.h"
 #include "processor/K487.h"
 #include "processor/Lv2Announcement.h"
 #include "processor/MessageThreadTeardown.h"
+#include "state/Globals.h"
+#include "state/GuardedUndoManager.h"
+#include "state/OVUtils.h"
 
 #include <array>
 #include <atomic>

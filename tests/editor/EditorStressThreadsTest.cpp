@@ -2,8 +2,8 @@
 
 #include "controls/ControlTestSupport.h"
 #include "editor/PluginEditor.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 #include "support/ProcessorSupport.h"
 
 #include <atomic>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
-#include "support/ComponentRender.h"
 #include "resources/ImageStore.h"
+#include "state/ProductPaths.h"
+#include "support/ComponentRender.h"
 
 #include <set>
 
@@ -23,12 +23,6 @@ juce::Rectangle<int> largestSize()
 {
     const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     return { juce::jmax (1001, (int) ((float) area.getWidth() * 0.9f)), juce::jmax (609, (int) ((float) area.getHeight() * 0.9f)) };
-}
-
-void deleteAllWindows()
-{
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        delete juce::TopLevelWindow::getTopLevelWindow (i);
 }
 
 juce::DialogWindow* warningWindow()
@@ -205,7 +199,9 @@ TEST_F (EditorWindow, RendersTheWholeInterfaceWithItsControlsInPlace)
     {
         const auto area = editor.getLocalArea (control, control->getLocalBounds());
         if (! expected.isEmpty())
+        {
             EXPECT_EQ (area, expected) << control->getName();
+        }
 
         int changed = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -228,7 +224,9 @@ TEST_F (EditorWindow, RendersTheWholeInterfaceWithItsControlsInPlace)
     // The pictures stay in the build tree and go with it, never piling up in the system's
     // temporary folder.
     if (juce::SystemStats::getEnvironmentVariable ("QUILLMOOR_TEST_RENDERS", {}).isEmpty())
+    {
         EXPECT_TRUE (testsupport::writePng (large, "editor-1400x852").getParentDirectory().getSiblingFile ("CMakeCache.txt").existsAsFile());
+    }
 }
 
 TEST_F (EditorWindow, NoSplashAndNoCrashOnAnUndecodableBackground)
@@ -423,13 +421,6 @@ TEST_F (EditorMenu, MenuButtonOpensTheMenuWithItsIdsAndTexts)
 //==============================================================================
 namespace
 {
-juce::MemoryBlock stateBlob (PluginProcessor& processor)
-{
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    return blob;
-}
-
 std::unique_ptr<juce::XmlElement> stateIn (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -527,7 +518,9 @@ TEST_F (SetDefaultSize, LeavesAMissingOrForeignDefaultAloneAndStillStoresTheSize
     {
         ASSERT_TRUE (defaultFile.deleteFile());
         if (content.getSize() > 0)
+        {
             ASSERT_TRUE (defaultFile.replaceWithData (content.getData(), content.getSize()));
+        }
 
         PluginEditor editor (processor);
         editor.setSize (1300, 791);

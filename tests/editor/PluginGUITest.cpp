@@ -1,9 +1,9 @@
 #include "PanelTestSupport.h"
 
 #include "editor/PluginGUI.h"
-#include "presets/ProductPaths.h"
-#include "resources/Resources.h"
 #include "resources/ImageStore.h"
+#include "resources/Resources.h"
+#include "state/ProductPaths.h"
 
 using namespace paneltest;
 

@@ -4,8 +4,8 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "editor/PluginEditor.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 
 // The framework's own Standalone window around the editor, as the Standalone program opens it:
 // its settings keep the state between runs, saved when its close button is pressed.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/ReaderHarness.h"
-#include "presets/ProductPaths.h"
+#include "state/ProductPaths.h"
 
 // Every input that once broke a reader, kept by scripts/fuzz.sh under tests/fuzz/crashes/<target>,
 // goes through the same checks as in the fuzz target.

@@ -2,8 +2,8 @@
 
 #include "editor/DefaultPresetSize.h"
 #include "presets/MTreeView.h"
-#include "presets/ProductPaths.h"
-#include "processor/StateBlob.h"
+#include "state/ProductPaths.h"
+#include "state/StateBlob.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "presets/MPresetManager.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 
 #include <memory>
 #include <utility>

@@ -189,7 +189,9 @@ TEST (InlinePanels, MarksDrawnWithTheEmbeddedFont)
         EXPECT_GT (inkIn (image, warning.confirmButton.getBounds() * 2), 20) << "a visible tick";
 
         if (mode == 0)
+        {
             EXPECT_GT (inkIn (image, warning.cancelButton.getBounds() * 2), 20) << "a visible cross";
+        }
     }
 
     testsupport::renderToPng (name, "inline-name", 2.0f);

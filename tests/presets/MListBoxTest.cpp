@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "presets/MListBox.h"
-#include "presets/NoReplace.h"
-#include "presets/ProductPaths.h"
-#include "tests/presets/SpecialFiles.h"
+#include "state/NoReplace.h"
+#include "state/ProductPaths.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <sys/file.h>
 #include <sys/wait.h>

@@ -2,11 +2,11 @@
 
 #include "presets/Alerts.h"
 #include "presets/MPresetManager.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 #include "tests/presets/BrowserFixture.h"
-#include "tests/presets/SpecialFiles.h"
 #include "tests/support/ComponentRender.h"
+#include "tests/support/SpecialFiles.h"
 
 TEST_F (BrowserFixture, LoadRecordsTheRelativeNameAndTheMarkerFollowsTheHoldOff)
 {

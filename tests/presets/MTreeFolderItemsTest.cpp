@@ -2,7 +2,7 @@
 
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MTreeView.h"
-#include "presets/ProductPaths.h"
+#include "state/ProductPaths.h"
 
 #include "support/AlertRecorder.h"
 #include "support/ComponentRender.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "presets/Alerts.h"
-#include "presets/NoReplace.h"
-#include "presets/PresetFiles.h"
+#include "state/NoReplace.h"
+#include "state/PresetFiles.h"
 #include "tests/presets/BrowserFixture.h"
 
 namespace

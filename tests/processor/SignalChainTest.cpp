@@ -346,8 +346,8 @@ std::vector<StressCase> stressCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (AllRatesAndBlocks, SignalChainStress, ::testing::ValuesIn (stressCases()),
-                          [] (const ::testing::TestParamInfo<StressCase>& info) {
-                              const auto& c = info.param;
+                          [] (const ::testing::TestParamInfo<StressCase>& test) {
+                              const auto& c = test.param;
                               return std::to_string ((int) c.rate) + "Hz_" + std::to_string (c.block) + "_"
                                   + (c.channels == 1 ? "mono" : "stereo") + (c.oversampling ? "_os" : "");
                           });

@@ -6,10 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PluginEditor.h"
-#include "presets/PresetFiles.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
 #include "resources/ImageStore.h"
+#include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
 #include "support/HeadlessApplication.h"
 #include "support/TempHome.h"
 

@@ -37,9 +37,6 @@ TEST_P (EditorValidation, HostOpensTheEditorAtItsSize)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, EditorValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) {
-                              return juce::String (formatName (info.param)).toStdString();
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, EditorValidation, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
 } // namespace
 } // namespace validation

@@ -234,10 +234,7 @@ TEST_P (HostAnswersValidation, AcceptsMonoAndStereoOnlyAndReturnsToTheDefault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostAnswersValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) {
-                              return std::string (formatName (info.param));
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, HostAnswersValidation, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
 } // namespace
 } // namespace validation
 

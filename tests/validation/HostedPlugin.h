@@ -18,6 +18,7 @@ enum class Format
 
 inline const char* formatName (Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
 inline std::ostream& operator<< (std::ostream& os, Format f) { return os << formatName (f); }
+inline std::string formatTestName (const ::testing::TestParamInfo<Format>& test) { return formatName (test.param); }
 
 /** Loads a fresh instance of the built plug-in through JUCE's hosting of the given format.
     Call on the message thread. Answers nullptr and fills error when the plug-in cannot load. */

@@ -195,9 +195,6 @@ TEST_P (ProcessingValidation, ParametersSetFromTwoThreadsWhileProcessing)
     plugin->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, ProcessingValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) {
-                              return std::string (formatName (info.param));
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, ProcessingValidation, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
 } // namespace
 } // namespace validation

@@ -86,9 +86,6 @@ TEST_P (StateValidation, RandomSettingSurvivesSaveAndRestoreIntoAFreshInstance)
     EXPECT_EQ (again, saved) << "the restored instance does not hand back the host's bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, StateValidation, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) {
-                              return std::string (formatName (info.param));
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, StateValidation, ::testing::Values (Format::vst3, Format::lv2), formatTestName);
 } // namespace
 } // namespace validation

@@ -3,8 +3,8 @@
 
 #include "presets/MListBox.h"
 #include "presets/MTreeView.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 #include "support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

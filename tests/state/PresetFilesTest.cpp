@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "presets/PresetFiles.h"
-#include "presets/ProductPaths.h"
+#include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
 
 #include <functional>
 #include <ostream>

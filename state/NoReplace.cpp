@@ -338,12 +338,6 @@ bool sameEntryInOtherCase (const std::string& source, const std::string& target)
         && juce::String (source).equalsIgnoreCase (juce::String (target));
 }
 
-bool isFolder (const std::string& path)
-{
-    struct stat info;
-    return ::lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
-}
-
 int makeTempFile (const std::string& folder, std::string& tempPath)
 {
     std::random_device random; // a local one, as saves may run on any thread

@@ -1,6 +1,6 @@
 #include "ProductPaths.h"
 
-#include "processor/Globals.h"
+#include "state/Globals.h"
 
 #include <climits>
 #include <cstdlib>

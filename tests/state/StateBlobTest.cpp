@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
-#include "processor/StateBlob.h"
+#include "state/StateBlob.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "PresetFiles.h"
 
 #include "ProductPaths.h"
-#include "processor/Globals.h"
+#include "state/Globals.h"
 
 #include <gio/gio.h>
 

@@ -1,7 +1,7 @@
 #include "OVUtils.h"
 
 #include "PresetFiles.h"
-#include "processor/Globals.h"
+#include "state/Globals.h"
 
 void OVUtils::loadDefaultPreset (juce::AudioProcessor& processor)
 {

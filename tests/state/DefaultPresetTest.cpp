@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/DefaultPresetSize.h"
-#include "presets/ProductPaths.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProductPaths.h"
 #include "support/ProcessorSupport.h"
-#include "tests/presets/SpecialFiles.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace
 {

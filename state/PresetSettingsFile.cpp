@@ -3,7 +3,7 @@
 #include "BoundedRead.h"
 #include "NoReplace.h"
 #include "ProductPaths.h"
-#include "processor/StateBlob.h"
+#include "state/StateBlob.h"
 
 #include <cerrno>
 #include <cstring>

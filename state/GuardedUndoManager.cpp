@@ -1,4 +1,4 @@
-#include "controls/TreeAttachments.h"
+#include "state/GuardedUndoManager.h"
 
 void beginUndoTransaction (juce::UndoManager* undoManager)
 {
