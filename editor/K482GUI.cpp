@@ -36,7 +36,7 @@ K482GUI::K482GUI (PluginProcessor& p)
       lamp ([this] {
           return (float) (60.0 / clockRateSlider.getValue());
       }),
-      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+      satMeter (ExtraComponent::saturationType, [this] {
           return (float) (satSlider.getValue() / 10.0);
       }),
       delayTimeLabel ([this] {

@@ -23,7 +23,7 @@ constexpr float platePositions[3][2] = { { 0.077f, -0.022f }, { 0.42f, -0.18f },
 K485GUI::K485GUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+      satMeter (ExtraComponent::saturationType, [this] {
           return (float) (satSlider.getValue() / 10.0);
       }),
       preDelayLabel ([this] {

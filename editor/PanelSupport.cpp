@@ -6,19 +6,21 @@ namespace PanelSupport
 {
 int dragSensitivityFor (int sliderType, int knobWidth, int knobHeight)
 {
+    using LAFs::SliderLAF;
+
     switch (sliderType)
     {
-        case 5: return (int) ((float) knobHeight * 2.0f);
-        case 6:
-        case 16:
-        case 17: return (int) ((float) knobHeight * 1.3f);
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12: return (int) ((float) knobHeight * 0.8f);
-        case 18: return (int) ((float) knobWidth * 0.5f);
+        case SliderLAF::offsetKnob: return (int) ((float) knobHeight * 2.0f);
+        case SliderLAF::standardKnob:
+        case SliderLAF::regenKnob:
+        case SliderLAF::decayKnob: return (int) ((float) knobHeight * 1.3f);
+        case SliderLAF::delayHpfInputFader:
+        case SliderLAF::delayLpfOutputFader:
+        case SliderLAF::reverbHpfInputFader:
+        case SliderLAF::reverbLpfOutputFader:
+        case SliderLAF::duckingRatioFader:
+        case SliderLAF::duckingReleaseFader: return (int) ((float) knobHeight * 0.8f);
+        case SliderLAF::plateSizeSelector: return (int) ((float) knobWidth * 0.5f);
         default: return 0;
     }
 }

@@ -61,9 +61,9 @@ void fitKnob (LookAndFeelType& laf, juce::Slider& knob)
 {
     fitLookAndFeel (laf, knob);
 
-    if (laf.sliderType == 3)
+    if (laf.sliderType == LAFs::SliderLAF::blank3)
         laf.labelEnabled = false;
-    else if (laf.sliderType == 4)
+    else if (laf.sliderType == LAFs::SliderLAF::blank4)
         laf.showLabelOnChange = 1;
 
     if (const int pixels = dragSensitivityFor (laf.sliderType, knob.getWidth(), knob.getHeight()); pixels > 0)

@@ -56,16 +56,16 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       bypassButton (PluginProcessor::pBypassBtn),
       polarityButton (PluginProcessor::pPhaseBtn),
       osButton (PluginProcessor::pOsButton),
-      duckingMeter ((ExtraComponent::ComponentTypes) 2, [this] {
+      duckingMeter (ExtraComponent::duckingType, [this] {
           return juce::jmin (1.0f, juce::jmax (0.0f, (float) processor.getAmountOfDucking()) / 30.0f);
       }),
-      outMeter ((ExtraComponent::ComponentTypes) 1, [this] {
+      outMeter (ExtraComponent::outputGainType, [this] {
           return (float) ((outSlider.getValue() + 12.0) / 24.0);
       }),
-      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+      satMeter (ExtraComponent::saturationType, [this] {
           return (float) (satSlider.getValue() / 10.0);
       }),
-      animationStrip ((ExtraComponent::ComponentTypes) 3, [] {
+      animationStrip (ExtraComponent::loopingType, [] {
           return 0.0f;
       }),
       ioMeter ([this] {
@@ -92,28 +92,37 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     satSlider.setName (PluginProcessor::pK486_inputSatSldr);
     mixSlider.setName (PluginProcessor::pK486_mixSldr);
 
+    // Every control bound to a parameter, bar the ducking position box: that one is bound once it has its items.
     auto& state = processor.apvts;
-    infoDumpAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pInfoDump, infoDumpButton);
-    polarityAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pPhaseBtn, polarityButton);
-    bypassAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pBypassBtn, bypassButton);
-    osAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pOsButton, osButton);
-    noiseButtonAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pK482_BBDNoiseBtn, noiseButton);
-    noiseSliderAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDNoiseSldr, noiseSlider);
-    duckingThresholdAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingThresholdSldr, duckingThresholdSlider);
-    duckingReleaseAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingReleaseSldr, duckingReleaseSlider);
-    duckingAttackAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingAttackSldr, duckingAttackSlider);
-    duckingKneeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingKneeSldr, duckingKneeSlider);
-    duckingRatioAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingRatioSldr, duckingRatioSlider);
-    duckingModeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingModeSldr, duckingModeSlider);
-    moduleOrderAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pModuleOrderBtn, moduleOrderButton);
-    processingTypeAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pParalelBtn, processingTypeButton);
-    mixTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pMixTypeSldr, mixTypeSlider);
-    outAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_outputSldr, outSlider);
-    satAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_inputSatSldr, satSlider);
-    mixAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_mixSldr, mixSlider);
-    mainOutAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pMainOutSldr, mainOutSlider);
-    resetAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pResetBtn, resetButton);
-    bbdTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDTypeSldr, bbdTypeSlider);
+    const std::pair<juce::String, juce::Button*> buttonParameters[] = {
+        { PluginProcessor::pInfoDump, &infoDumpButton },
+        { PluginProcessor::pPhaseBtn, &polarityButton },
+        { PluginProcessor::pBypassBtn, &bypassButton },
+        { PluginProcessor::pOsButton, &osButton },
+        { PluginProcessor::pK482_BBDNoiseBtn, &noiseButton },
+        { PluginProcessor::pModuleOrderBtn, &moduleOrderButton },
+        { PluginProcessor::pParalelBtn, &processingTypeButton },
+        { PluginProcessor::pResetBtn, &resetButton },
+    };
+    const std::pair<juce::String, juce::Slider*> sliderParameters[] = {
+        { PluginProcessor::pK482_BBDNoiseSldr, &noiseSlider },
+        { PluginProcessor::pDuckingThresholdSldr, &duckingThresholdSlider },
+        { PluginProcessor::pDuckingReleaseSldr, &duckingReleaseSlider },
+        { PluginProcessor::pDuckingAttackSldr, &duckingAttackSlider },
+        { PluginProcessor::pDuckingKneeSldr, &duckingKneeSlider },
+        { PluginProcessor::pDuckingRatioSldr, &duckingRatioSlider },
+        { PluginProcessor::pDuckingModeSldr, &duckingModeSlider },
+        { PluginProcessor::pMixTypeSldr, &mixTypeSlider },
+        { PluginProcessor::pK486_outputSldr, &outSlider },
+        { PluginProcessor::pK486_inputSatSldr, &satSlider },
+        { PluginProcessor::pK486_mixSldr, &mixSlider },
+        { PluginProcessor::pMainOutSldr, &mainOutSlider },
+        { PluginProcessor::pK482_BBDTypeSldr, &bbdTypeSlider },
+    };
+    for (const auto& [id, button] : buttonParameters)
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (state, id, *button));
+    for (const auto& [id, slider] : sliderParameters)
+        sliderAttachments.push_back (std::make_unique<SliderAttachment> (state, id, *slider));
 
     // The window shows at once; each image is drawn from when it is decoded, the backgrounds first.
     const ImageStore::Embedded orderOff { BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size };
@@ -168,7 +177,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     addSwitch (abCopyButton, abCopyLAF);
     if (processor.abSide != 0)
         abButton.setToggleState (true, juce::dontSendNotification);
-    abCopyLAF.changeImageOfLAF ((LAFs::ButtonLAF::ButtonTypes) processor.abSide, processor.abSide);
+    abCopyLAF.changeImageOfLAF (processor.abSide, processor.abSide);
 
     addSwitch (noiseButton, noiseButtonLAF);
     addKnob (noiseSlider, noiseSliderLAF, true);
@@ -369,7 +378,7 @@ void PluginGUI::applyModuleOrder()
 void PluginGUI::switchAB()
 {
     const bool sideB = abButton.getToggleState();
-    abCopyLAF.changeImageOfLAF ((LAFs::ButtonLAF::ButtonTypes) (sideB ? 1 : 0), sideB ? 1 : 0);
+    abCopyLAF.changeImageOfLAF (sideB ? 1 : 0, sideB ? 1 : 0);
 
     // An empty slot is no state: the reader ignores it and the current sound stays.
     auto& store = sideB ? processor.abSlotA : processor.abSlotB;
