@@ -128,9 +128,6 @@ public:
     /** Keys and pointer as the panel reads them; tests replace them. */
     PanelSupport::PointerState pointer;
 
-    static constexpr float referenceWidth = 820.0f;
-    static constexpr float referenceHeight = 1218.0f;
-
 private:
     void setUpSwitch (juce::Button& button, juce::LookAndFeel& laf);
     void setUpKnob (juce::Slider& knob, juce::LookAndFeel& laf);

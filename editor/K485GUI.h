@@ -40,10 +40,6 @@ public:
     void timerCallback (int timerID) override;
     void comboBoxChanged (MComboBox* box) override;
 
-    /** Places a knob by a reference rectangle whose x is given 824 units left of the panel. */
-    void setSliderPos (float x, float y, float w, float h, MSlider& knob, LAFs::SliderLAF& laf,
-                       float imageW, float imageH, float imageCX, float imageCY);
-
     PluginProcessor& processor;
 
     LAFs::ButtonLAF plateButtonLAF { LAFs::ButtonLAF::blank0, false, false };
@@ -112,9 +108,6 @@ public:
 
     /** Keys and pointer as the panel reads them; tests replace them. */
     PanelSupport::PointerState pointer;
-
-    static constexpr float referenceWidth = 820.0f;
-    static constexpr float referenceHeight = 1218.0f;
 
 private:
     void setUpKnob (MSlider& knob, LAFs::SliderLAF& laf);

@@ -25,16 +25,21 @@ int dragSensitivityFor (int sliderType, int knobWidth, int knobHeight)
     }
 }
 
-void placeSwitch (const ReferenceFrame& frame, juce::Button& button, LAFs::ButtonLAF& laf, float x, float y, float w, float h)
+void placeSwitch (const ReferenceFrame& frame, juce::Button& button, LAFs::ButtonLAF& laf, const layout::Box& box)
 {
-    button.setBounds (frame.rect (x, y, w, h));
+    button.setBounds (frame.rect (box));
     fitLookAndFeel (laf, button);
 }
 
-void placeKnob (const ReferenceFrame& frame, juce::Slider& knob, LAFs::SliderLAF& laf, float x, float y, float w, float h)
+void placeKnob (const ReferenceFrame& frame, juce::Slider& knob, LAFs::SliderLAF& laf, const layout::Box& box)
 {
-    knob.setBounds (frame.rect (x, y, w, h));
+    knob.setBounds (frame.rect (box));
     fitKnob (laf, knob);
+}
+
+void placeList (const ReferenceFrame& frame, MComboBox& list, const layout::Box& header)
+{
+    list.setBounds (frame.rect (header.x, header.y, header.w, header.h * (float) (list.items.size() + 1)));
 }
 
 juce::Rectangle<int> moduleMaskBounds (int width, int height)

@@ -255,52 +255,51 @@ bool PluginGUI::isMonoTrack() const
 //==============================================================================
 void PluginGUI::resized()
 {
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    namespace at = layout::window;
+    const auto frame = PanelSupport::windowFrame (*this);
     const bool reverbFirst = moduleOrderButton.getToggleState();
 
-    presetManager.setBounds (frame.rect (200.2f, 4, 600.6f, 304.5f));
-    delayPanel.setBounds (frame.rect (reverbFirst ? 411.0f : 1.0f, 0, 410, 609));
-    reverbPanel.setBounds (frame.rect (reverbFirst ? 1.0f : 411.0f, 0, 410, 609));
-    PanelSupport::placeSwitch (frame, bypassButton, bypassLAF, 2.5f, 4, 30, 19);
-    PanelSupport::placeSwitch (frame, polarityButton, polarityLAF, 35, 4, 29, 19);
-    PanelSupport::placeSwitch (frame, osButton, osLAF, 66, 4, 30, 19);
-    PanelSupport::placeSwitch (frame, noiseButton, noiseButtonLAF, 112, 4, 31.5f, 19);
-    PanelSupport::placeKnob (frame, noiseSlider, noiseSliderLAF, 145, 4, 58, 19);
-    PanelSupport::placeKnob (frame, bbdTypeSlider, bbdTypeLAF, 207, 4, 63, 19);
-    PanelSupport::placeSwitch (frame, moduleOrderButton, moduleOrderLAF, 727, 4, 63, 19);
-    PanelSupport::placeSwitch (frame, processingTypeButton, processingTypeLAF, 792, 4, 31, 19);
-    PanelSupport::placeSwitch (frame, abButton, abLAF, 625, 4, 48, 19);
-    PanelSupport::placeSwitch (frame, abCopyButton, abCopyLAF, 675, 4, 32, 19);
-    PanelSupport::placeKnob (frame, mixTypeSlider, mixTypeLAF, 833.5f, 4, 63, 19);
-    PanelSupport::placeKnob (frame, mainOutSlider, mainOutLAF, 900.5f, 4, 58, 19);
+    presetManager.setBounds (frame.rect (at::presetBrowser));
+    delayPanel.setBounds (frame.rect (reverbFirst ? at::rightPanel : at::leftPanel));
+    reverbPanel.setBounds (frame.rect (reverbFirst ? at::leftPanel : at::rightPanel));
+    PanelSupport::placeSwitch (frame, bypassButton, bypassLAF, at::bypass);
+    PanelSupport::placeSwitch (frame, polarityButton, polarityLAF, at::polarity);
+    PanelSupport::placeSwitch (frame, osButton, osLAF, at::oversampling);
+    PanelSupport::placeSwitch (frame, noiseButton, noiseButtonLAF, at::noiseSwitch);
+    PanelSupport::placeKnob (frame, noiseSlider, noiseSliderLAF, at::noiseAmount);
+    PanelSupport::placeKnob (frame, bbdTypeSlider, bbdTypeLAF, at::bbdType);
+    PanelSupport::placeSwitch (frame, moduleOrderButton, moduleOrderLAF, at::moduleOrder);
+    PanelSupport::placeSwitch (frame, processingTypeButton, processingTypeLAF, at::processingType);
+    PanelSupport::placeSwitch (frame, abButton, abLAF, at::abSwitch);
+    PanelSupport::placeSwitch (frame, abCopyButton, abCopyLAF, at::abCopy);
+    PanelSupport::placeKnob (frame, mixTypeSlider, mixTypeLAF, at::mixType);
+    PanelSupport::placeKnob (frame, mainOutSlider, mainOutLAF, at::mainOut);
 
-    const int items = duckingPosBox.items.size();
-    duckingPosBox.setBounds (frame.x (950), frame.y (227.5f), frame.x (50),
-                             (int) ((float) (items * 37 + 37) * 0.5f * (float) getHeight() / referenceHeight));
-
-    PanelSupport::placeKnob (frame, duckingModeSlider, duckingModeLAF, 829, 225, 133.5f, 25.5f);
-    PanelSupport::placeKnob (frame, duckingRatioSlider, duckingRatioLAF, 822, 250, 57, 130);
-    PanelSupport::placeKnob (frame, duckingThresholdSlider, duckingThresholdLAF, 871.5f, 264.5f, 75.5f, 92.5f);
-    duckingMeter.setBounds (frame.rect (847, 239.5f, 125.5f, 119));
-    PanelSupport::placeKnob (frame, duckingReleaseSlider, duckingReleaseLAF, 939.5f, 250, 57, 130);
-    PanelSupport::placeSwitch (frame, resetButton, resetLAF, 827.5f, 175, 45, 45);
-    outMeter.setBounds (frame.rect (909, 465.5f, 88.5f, 84));
-    PanelSupport::placeKnob (frame, satSlider, satLAF, 836.5f, 477.5f, 58, 80);
-    satMeter.setBounds (frame.rect (821, 465.5f, 88.5f, 84));
-    PanelSupport::placeKnob (frame, outSlider, outLAF, 924.5f, 477.5f, 58, 80);
-    PanelSupport::placeKnob (frame, mixSlider, mixLAF, 879.5f, 383.5f, 58, 80);
-    ioMeter.setBounds (frame.rect (835, 577.5f, 150, 17.5f));
-    PanelSupport::placeSwitch (frame, ioMeterModeButton, ioMeterModeLAF, 845.5f, 561, 135, 32.5f);
-    animationStrip.setBounds (frame.rect (817, 26, 184, 195.5f));
+    PanelSupport::placeList (frame, duckingPosBox, at::duckingPosition);
+    PanelSupport::placeKnob (frame, duckingModeSlider, duckingModeLAF, at::duckingMode);
+    PanelSupport::placeKnob (frame, duckingRatioSlider, duckingRatioLAF, at::duckingRatio);
+    PanelSupport::placeKnob (frame, duckingThresholdSlider, duckingThresholdLAF, at::duckingThreshold);
+    duckingMeter.setBounds (frame.rect (at::duckingMeter));
+    PanelSupport::placeKnob (frame, duckingReleaseSlider, duckingReleaseLAF, at::duckingRelease);
+    PanelSupport::placeSwitch (frame, resetButton, resetLAF, at::reset);
+    outMeter.setBounds (frame.rect (at::outputMeter));
+    PanelSupport::placeKnob (frame, satSlider, satLAF, at::saturation);
+    satMeter.setBounds (frame.rect (at::saturationMeter));
+    PanelSupport::placeKnob (frame, outSlider, outLAF, at::outputGain);
+    PanelSupport::placeKnob (frame, mixSlider, mixLAF, at::outputMix);
+    ioMeter.setBounds (frame.rect (at::ioMeter));
+    PanelSupport::placeSwitch (frame, ioMeterModeButton, ioMeterModeLAF, at::readoutMode);
+    animationStrip.setBounds (frame.rect (at::emblem));
 }
 
 void PluginGUI::paint (juce::Graphics& g)
 {
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    namespace at = layout::window;
+    const auto frame = PanelSupport::windowFrame (*this);
     const bool reverbFirst = moduleOrderButton.getToggleState();
 
-    bbdIndicatorArea = frame.rectF (reverbFirst ? 696.0f : 287.5f, 563.5f, 15, 13);
-    revIndicatorArea = frame.rectF (reverbFirst ? 287.5f : 696.0f, 563.5f, 15, 13);
+    bbdIndicatorArea = frame.rectF (reverbFirst ? at::rightChainIndicator : at::leftChainIndicator);
+    revIndicatorArea = frame.rectF (reverbFirst ? at::leftChainIndicator : at::rightChainIndicator);
 
     const auto [bbdFrame, revFrame] = chainIndicatorFrames();
     if (bbdFrame < bbdIndicatorFrames.size() && bbdIndicatorFrames[bbdFrame].isValid())

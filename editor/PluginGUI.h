@@ -137,9 +137,6 @@ public:
     /** Keys and pointer as the panel reads them; tests replace them. */
     PanelSupport::PointerState pointer;
 
-    static constexpr float referenceWidth = 1001.0f;
-    static constexpr float referenceHeight = 609.0f;
-
     static const juce::String monoOffsetMessage;
     static const juce::String monoPingPongMessage;
 
