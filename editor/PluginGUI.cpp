@@ -528,7 +528,7 @@ void PluginGUI::followTrackChannels()
     auto& offsetR = delayPanel.offsetRSlider;
     auto& pingPong = delayPanel.ppTypeSlider;
 
-    auto stereoOnly = [mono, this] (juce::Component& control, bool mayReturn) {
+    auto stereoOnly = [mono] (juce::Component& control, bool mayReturn) {
         if (mono && control.getAlpha() > dimThreshold)
         {
             control.setAlpha (dimmedAlpha);
