@@ -139,7 +139,7 @@ void ButtonLAF::timerCallback (int timerId)
         button->setToggleState (false, juce::sendNotification);
 }
 
-void ButtonLAF::changeImageOfLAF (ButtonTypes shownSide, int)
+void ButtonLAF::changeImageOfLAF (int shownSide, int)
 {
     if (buttonType != abCopy)
         return;

@@ -77,10 +77,10 @@ public:
 
     void buttonClicked (juce::Button*) override {}
 
-    /** For the four-frame type only: side 0 shows frames 0 and 1, any other side frames 2 and 3.
-        The side travels in the first argument; the second has no effect. Takes effect at the
-        next paint; other types ignore the call. */
-    void changeImageOfLAF (ButtonTypes side, int);
+    /** For the four-frame type only: side 0 (A) shows frames 0 and 1, any other side (B) frames
+        2 and 3. The second argument has no effect. Takes effect at the next paint; other types
+        ignore the call. */
+    void changeImageOfLAF (int side, int);
 
     int buttonType;
     /** Nonzero: the on frame shows while a mouse button is held down on the button, whatever

@@ -135,7 +135,7 @@ void SliderLAF::bindTo (juce::Slider& slider)
         // The first press disables the slider's own dragging for good; from then on only the
         // clicks handled here change the value.
         slider.onDragStart = [this] {
-            if (boundSlider != nullptr && sliderType != 0)
+            if (boundSlider != nullptr && sliderType != blank0)
                 boundSlider->setEnabled (false);
         };
 
@@ -313,7 +313,7 @@ void SliderLAF::fadeIn()
 
 void SliderLAF::mouseEnter (const juce::MouseEvent&)
 {
-    if (boundSlider == nullptr || sliderType == 0)
+    if (boundSlider == nullptr || sliderType == blank0)
         return;
 
     if (drawValueText == 0 && showLabelOnChange == 0)
@@ -328,7 +328,7 @@ void SliderLAF::mouseMove (const juce::MouseEvent& e)
 
 void SliderLAF::mouseExit (const juce::MouseEvent&)
 {
-    if (boundSlider == nullptr || sliderType == 0)
+    if (boundSlider == nullptr || sliderType == blank0)
         return;
 
     if (drawValueText == 0 && showLabelOnChange == 0)
@@ -407,7 +407,7 @@ void SliderLAF::pressZone (juce::Point<int> p)
 
 void SliderLAF::mouseDown (const juce::MouseEvent& e)
 {
-    if (boundSlider == nullptr || sliderType == 0)
+    if (boundSlider == nullptr || sliderType == blank0)
         return;
 
     auto& slider = *boundSlider;
@@ -429,7 +429,7 @@ void SliderLAF::mouseDown (const juce::MouseEvent& e)
 
 void SliderLAF::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (boundSlider == nullptr || sliderType == 0)
+    if (boundSlider == nullptr || sliderType == blank0)
         return;
 
     if (drawValueText != 0 && labelEnabled && textBox != nullptr)
@@ -445,7 +445,7 @@ void SliderLAF::timerCallback (int timerId)
     if (timerId < fadeInTimerId || timerId > holdTimerId)
         return;
 
-    if (boundSlider == nullptr || sliderType == 0 || textBox == nullptr || ! labelEnabled)
+    if (boundSlider == nullptr || sliderType == blank0 || textBox == nullptr || ! labelEnabled)
     {
         // Nothing to fade: do not keep ticking for nothing.
         stopTimer (timerId);

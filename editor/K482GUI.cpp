@@ -12,22 +12,6 @@ using PanelSupport::zoneHit;
 
 constexpr int followTimer = 0; // Lock to DAW follow-up and the Shift check of the label
 constexpr int maskTimer = 4;   // module mask and channel count
-
-// Positions of the regen step buttons as fractions of the regen knob's bounds.
-constexpr float regenStepPositions[11][2] = {
-    { 0.075f, 0.84f },
-    { -0.17f, 0.62f },
-    { -0.28f, 0.35f },
-    { -0.19f, 0.07f },
-    { 0.05f, -0.15f },
-    { 0.40f, -0.20f },
-    { 0.77f, -0.15f },
-    { 1.02f, 0.06f },
-    { 1.12f, 0.34f },
-    { 1.02f, 0.62f },
-    { 0.78f, 0.85f },
-};
-
 } // namespace
 
 K482GUI::K482GUI (PluginProcessor& p)
@@ -36,7 +20,7 @@ K482GUI::K482GUI (PluginProcessor& p)
       lamp ([this] {
           return (float) (60.0 / clockRateSlider.getValue());
       }),
-      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+      satMeter (ExtraComponent::saturationType, [this] {
           return (float) (satSlider.getValue() / 10.0);
       }),
       delayTimeLabel ([this] {
@@ -216,57 +200,44 @@ juce::String K482GUI::delayTimeText() const
 //==============================================================================
 void K482GUI::resized()
 {
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    namespace at = layout::delay;
+    const auto frame = PanelSupport::panelFrame (*this);
 
-    moduleMask.setBounds (PanelSupport::moduleMaskBounds (getWidth(), getHeight()));
-
-    PanelSupport::placeSwitch (frame, powerButton, powerLAF, 177, 61, 64, 64);
-    lamp.setBounds (frame.rect (22, 120, 90, 90));
-    PanelSupport::placeKnob (frame, clockRateSlider, clockRateLAF, 69, 205, 151, 185);
-    PanelSupport::placeSwitch (frame, clockUnitButton, clockUnitLAF, 219, 282, 75, 77);
-    PanelSupport::placeSwitch (frame, lockToDawButton, lockToDawLAF, 225, 183, 90, 90);
-    timeSignBox.setBounds (frame.rect (333, 210, 110, 37.0f * (float) (timeSignBox.items.size() + 1)));
+    PanelSupport::placeModuleControls (*this, at::common);
+    lamp.setBounds (frame.rect (at::lamp));
+    PanelSupport::placeKnob (frame, clockRateSlider, clockRateLAF, at::clockRate);
+    PanelSupport::placeSwitch (frame, clockUnitButton, clockUnitLAF, at::clockUnit);
 
     // On a one-channel track the left offset takes the right one's place, and the right one gets
     // no size, so that it never lies over the left one.
     const int channels = PanelSupport::mainInputChannels (processor);
     if (channels == 2)
     {
-        PanelSupport::placeKnob (frame, offsetLSlider, offsetLLAF, 410, 115, 80, 85);
-        PanelSupport::placeKnob (frame, offsetRSlider, offsetRLAF, 480, 115, 80, 85);
+        PanelSupport::placeKnob (frame, offsetLSlider, offsetLLAF, at::offsetLeft);
+        PanelSupport::placeKnob (frame, offsetRSlider, offsetRLAF, at::offsetRight);
     }
     else if (channels == 1)
     {
-        PanelSupport::placeKnob (frame, offsetLSlider, offsetLLAF, 480, 115, 80, 85);
+        PanelSupport::placeKnob (frame, offsetLSlider, offsetLLAF, at::offsetRight);
         offsetRSlider.setBounds ({});
     }
 
-    PanelSupport::placeKnob (frame, rythmSlider, rythmLAF, 419, 183, 142, 90);
-    PanelSupport::placeKnob (frame, textureSlider, textureLAF, 606, 205, 151, 185);
-    tapPad.setBounds (frame.rect (91, 442, 109, 90));
-    PanelSupport::placeKnob (frame, regenSlider, regenLAF, 316, 384, 204, 250);
+    PanelSupport::placeKnob (frame, textureSlider, textureLAF, at::texture);
+    PanelSupport::placeKnob (frame, regenSlider, regenLAF, at::regen);
 
     const auto knob = regenSlider.getBounds().toFloat();
     for (int n = 0; n < regenButtons.size(); ++n)
     {
-        regenButtons[n]->setBounds ((int) (knob.getX() + knob.getWidth() * regenStepPositions[n][0]),
-                                    (int) (knob.getY() + knob.getHeight() * regenStepPositions[n][1]),
-                                    frame.x (n == 5 ? 39.0f : 35.0f), frame.y (35.0f));
+        regenButtons[n]->setBounds ((int) (knob.getX() + knob.getWidth() * at::regenSteps[n][0]),
+                                    (int) (knob.getY() + knob.getHeight() * at::regenSteps[n][1]),
+                                    frame.x (n == 5 ? at::regenMiddleStepWidth : at::regenStepSize), frame.y (at::regenStepSize));
     }
 
-    PanelSupport::placeKnob (frame, ppTypeSlider, ppTypeLAF, 592, 442, 180, 90);
-    PanelSupport::placeKnob (frame, modRateSlider, modRateLAF, 70, 623, 151, 185);
-    PanelSupport::placeKnob (frame, modDepthSlider, modDepthLAF, 606, 623, 151, 185);
-    PanelSupport::placeKnob (frame, satSlider, satLAF, 341, 758, 151, 185);
-    satMeter.setBounds (frame.rect (291, 708, 251, 238));
-    PanelSupport::placeKnob (frame, hpfSlider, hpfLAF, 39, 934, 113, 260);
-    PanelSupport::placeKnob (frame, bwSlider, bwLAF, 119, 963, 151, 185);
-    PanelSupport::placeKnob (frame, lpfSlider, lpfLAF, 236, 934, 113, 260);
-    PanelSupport::placeKnob (frame, inputSlider, inputLAF, 475, 934, 113, 260);
-    PanelSupport::placeSwitch (frame, phaseButton, phaseLAF, 372, 995, 90, 90);
-    PanelSupport::placeKnob (frame, mixSlider, mixLAF, 555, 963, 151, 185);
-    PanelSupport::placeKnob (frame, outputSlider, outputLAF, 672, 934, 113, 260);
-    delayTimeLabel.setBounds (frame.rect (380, 260, 130, 35));
+    PanelSupport::placeKnob (frame, ppTypeSlider, ppTypeLAF, at::pingPong);
+    PanelSupport::placeKnob (frame, modRateSlider, modRateLAF, at::modRate);
+    PanelSupport::placeKnob (frame, modDepthSlider, modDepthLAF, at::modDepth);
+    PanelSupport::placeSwitch (frame, phaseButton, phaseLAF, at::phase);
+    delayTimeLabel.setBounds (frame.rect (at::timeLabel));
 }
 
 void K482GUI::paint (juce::Graphics& g)
@@ -274,8 +245,7 @@ void K482GUI::paint (juce::Graphics& g)
     if (! isMono())
         return;
 
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
-    g.drawImage (badge, frame.rectF (403, 151, 95, 28));
+    g.drawImage (badge, PanelSupport::panelFrame (*this).rectF (layout::delay::monoBadge));
 }
 
 //==============================================================================

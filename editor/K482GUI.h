@@ -47,51 +47,51 @@ public:
 
     PluginProcessor& processor;
 
-    LAFs::ButtonLAF regenButtonLAF { (LAFs::ButtonLAF::ButtonTypes) 0, false, false };
+    LAFs::ButtonLAF regenButtonLAF { LAFs::ButtonLAF::blank0, false, false };
 
-    LAFs::ButtonLAF powerLAF { (LAFs::ButtonLAF::ButtonTypes) 25, false, false };
+    LAFs::ButtonLAF powerLAF { LAFs::ButtonLAF::modulePower, false, false };
     MToggleButton powerButton;
     Lamp lamp;
-    LAFs::SliderLAF clockRateLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF clockRateLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider clockRateSlider;
-    LAFs::ButtonLAF clockUnitLAF { (LAFs::ButtonLAF::ButtonTypes) 28, false, false };
+    LAFs::ButtonLAF clockUnitLAF { LAFs::ButtonLAF::clockRateUnit, false, false };
     juce::ToggleButton clockUnitButton;
-    LAFs::ButtonLAF lockToDawLAF { (LAFs::ButtonLAF::ButtonTypes) 21, false, false };
+    LAFs::ButtonLAF lockToDawLAF { LAFs::ButtonLAF::lockToDaw, false, false };
     MToggleButton lockToDawButton;
     MComboBox timeSignBox;
-    LAFs::SliderLAF offsetLLAF { (LAFs::SliderLAF::SliderTypes) 5, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF offsetLLAF { LAFs::SliderLAF::offsetKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider offsetLSlider;
-    LAFs::SliderLAF offsetRLAF { (LAFs::SliderLAF::SliderTypes) 5, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF offsetRLAF { LAFs::SliderLAF::offsetKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider offsetRSlider;
-    LAFs::SliderLAF rythmLAF { (LAFs::SliderLAF::SliderTypes) 13, (LAFs::SliderLAF::SliderModes) 1 };
+    LAFs::SliderLAF rythmLAF { LAFs::SliderLAF::rhythmZones, LAFs::SliderLAF::clickZones };
     MSlider rythmSlider;
-    LAFs::SliderLAF textureLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF textureLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider textureSlider;
     Tapping tapPad { &clockRateSlider, false };
-    LAFs::SliderLAF regenLAF { (LAFs::SliderLAF::SliderTypes) 16, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF regenLAF { LAFs::SliderLAF::regenKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider regenSlider;
-    LAFs::SliderLAF ppTypeLAF { (LAFs::SliderLAF::SliderTypes) 15, (LAFs::SliderLAF::SliderModes) 1 };
+    LAFs::SliderLAF ppTypeLAF { LAFs::SliderLAF::pingPongZones, LAFs::SliderLAF::clickZones };
     MSlider ppTypeSlider;
-    LAFs::SliderLAF modRateLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF modRateLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider modRateSlider;
-    LAFs::SliderLAF modDepthLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF modDepthLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider modDepthSlider;
-    LAFs::SliderLAF satLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF satLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider satSlider;
     ExtraComponent satMeter;
-    LAFs::SliderLAF hpfLAF { (LAFs::SliderLAF::SliderTypes) 7, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF hpfLAF { LAFs::SliderLAF::delayHpfInputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider hpfSlider;
-    LAFs::SliderLAF bwLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF bwLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider bwSlider;
-    LAFs::SliderLAF lpfLAF { (LAFs::SliderLAF::SliderTypes) 8, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF lpfLAF { LAFs::SliderLAF::delayLpfOutputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider lpfSlider;
-    LAFs::SliderLAF inputLAF { (LAFs::SliderLAF::SliderTypes) 7, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF inputLAF { LAFs::SliderLAF::delayHpfInputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider inputSlider;
-    LAFs::ButtonLAF phaseLAF { (LAFs::ButtonLAF::ButtonTypes) 27, false, false };
+    LAFs::ButtonLAF phaseLAF { LAFs::ButtonLAF::phaseFlip, false, false };
     MToggleButton phaseButton;
-    LAFs::SliderLAF mixLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF mixLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider mixSlider;
-    LAFs::SliderLAF outputLAF { (LAFs::SliderLAF::SliderTypes) 8, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF outputLAF { LAFs::SliderLAF::delayLpfOutputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider outputSlider;
     float regenStepValues[11] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
     juce::OwnedArray<juce::ToggleButton> regenButtons;
@@ -127,9 +127,6 @@ public:
 
     /** Keys and pointer as the panel reads them; tests replace them. */
     PanelSupport::PointerState pointer;
-
-    static constexpr float referenceWidth = 820.0f;
-    static constexpr float referenceHeight = 1218.0f;
 
 private:
     void setUpSwitch (juce::Button& button, juce::LookAndFeel& laf);

@@ -11,19 +11,12 @@ using PanelSupport::zoneHit;
 
 constexpr int followTimer = 0; // Lock to DAW follow-up and the Shift check of the label
 constexpr int maskTimer = 4;   // module mask
-
-// Knob x positions are given in a frame whose origin lies this far left of the panel.
-constexpr float knobOriginX = 824.0f;
-
-// Plate buttons relative to the plate-size knob: fractions of its width and height.
-constexpr float platePositions[3][2] = { { 0.077f, -0.022f }, { 0.42f, -0.18f }, { 0.75f, -0.022f } };
-
 } // namespace
 
 K485GUI::K485GUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+      satMeter (ExtraComponent::saturationType, [this] {
           return (float) (satSlider.getValue() / 10.0);
       }),
       preDelayLabel ([this] {
@@ -162,60 +155,26 @@ double K485GUI::lockedPreDelayMs() const
 }
 
 //==============================================================================
-void K485GUI::setSliderPos (float x, float y, float w, float h, MSlider& knob, LAFs::SliderLAF& laf,
-                            float imageW, float imageH, float imageCX, float imageCY)
-{
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
-    knob.setBounds (frame.rect (x - knobOriginX, y, w, h));
-
-    PanelSupport::fitKnob (laf, knob);
-
-    // Image values above 0 replace the defaults that fill the knob.
-    const float scaled[] = { imageW * (float) getWidth() / referenceWidth, imageH * (float) getHeight() / referenceHeight,
-                             imageCX * (float) getWidth() / referenceWidth, imageCY * (float) getHeight() / referenceHeight };
-    if (scaled[0] > 0.0f)
-        laf.imageSize = { scaled[0], laf.imageSize.y };
-    if (scaled[1] > 0.0f)
-        laf.imageSize = { laf.imageSize.x, scaled[1] };
-    if (scaled[2] > 0.0f)
-        laf.imageCentre = { scaled[2], laf.imageCentre.y };
-    if (scaled[3] > 0.0f)
-        laf.imageCentre = { laf.imageCentre.x, scaled[3] };
-}
-
 void K485GUI::resized()
 {
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    namespace at = layout::reverb;
+    const auto frame = PanelSupport::panelFrame (*this);
 
-    moduleMask.setBounds (PanelSupport::moduleMaskBounds (getWidth(), getHeight()));
-
-    PanelSupport::placeSwitch (frame, powerButton, powerLAF, 243, 61, 64, 64);
-    setSliderPos (887, 205, 151, 185, preDelaySlider, preDelayLAF, 0, 0, 0, 0);
-    PanelSupport::placeSwitch (frame, lockToDawButton, lockToDawLAF, 230, 183, 90, 90);
-    timeSignBox.setBounds (frame.rect (326, 210, 110, 37.0f * (float) (timeSignBox.items.size() + 1)));
-    setSliderPos (1243, 183, 142, 90, rythmSlider, rythmLAF, 0, 0, 0, 0);
-    setSliderPos (1423, 205, 151, 185, dampingSlider, dampingLAF, 0, 0, 0, 0);
-    tapPad.setBounds (frame.rect (87, 442, 109, 90));
-    setSliderPos (1098, 349, 277, 310, decaySlider, decayLAF, 0, 0, 0, 0);
-    setSliderPos (1441, 520, 116, 143, diffOneSlider, diffOneLAF, 0, 0, 0, 0);
-    setSliderPos (856, 642, 217, 190, plateSizeSlider, plateSizeLAF, 0, 0, 0, 0);
+    PanelSupport::placeModuleControls (*this, at::common);
+    PanelSupport::placeKnob (frame, preDelaySlider, preDelayLAF, at::preDelay);
+    PanelSupport::placeKnob (frame, dampingSlider, dampingLAF, at::damping);
+    PanelSupport::placeKnob (frame, decaySlider, decayLAF, at::decay);
+    PanelSupport::placeKnob (frame, diffOneSlider, diffOneLAF, at::diffusionOne);
+    PanelSupport::placeKnob (frame, diffTwoSlider, diffTwoLAF, at::diffusionTwo);
+    PanelSupport::placeKnob (frame, plateSizeSlider, plateSizeLAF, at::plateSize);
 
     const auto plate = plateSizeSlider.getBounds().toFloat();
     for (int i = 0; i < plateButtons.size(); ++i)
-        plateButtons[i]->setBounds ((int) (plate.getX() + platePositions[i][0] * plate.getWidth()),
-                                    (int) (plate.getY() + platePositions[i][1] * plate.getHeight()),
-                                    frame.x (40.0f), frame.y (40.0f));
+        plateButtons[i]->setBounds ((int) (plate.getX() + at::plateSpots[i][0] * plate.getWidth()),
+                                    (int) (plate.getY() + at::plateSpots[i][1] * plate.getHeight()),
+                                    frame.x (at::plateSpotSize), frame.y (at::plateSpotSize));
 
-    setSliderPos (1160, 758, 151, 185, satSlider, satLAF, 0, 0, 0, 0);
-    satMeter.setBounds (frame.rect (285, 708, 251, 238));
-    setSliderPos (1441, 672, 116, 143, diffTwoSlider, diffTwoLAF, 0, 0, 0, 0);
-    setSliderPos (857, 934, 114, 260, hpfSlider, hpfLAF, 0, 0, 0, 0);
-    setSliderPos (938, 963, 151, 185, bwSlider, bwLAF, 0, 0, 0, 0);
-    setSliderPos (1054, 934, 114, 260, lpfSlider, lpfLAF, 0, 0, 0, 0);
-    setSliderPos (1293, 934, 114, 260, inputSlider, inputLAF, 0, 0, 0, 0);
-    setSliderPos (1374, 963, 151, 185, mixSlider, mixLAF, 0, 0, 0, 0);
-    setSliderPos (1490, 934, 114, 260, outputSlider, outputLAF, 0, 0, 0, 0);
-    preDelayLabel.setBounds (frame.rect (380, 260, 130, 35));
+    preDelayLabel.setBounds (frame.rect (at::timeLabel));
 }
 
 //==============================================================================

@@ -40,47 +40,43 @@ public:
     void timerCallback (int timerID) override;
     void comboBoxChanged (MComboBox* box) override;
 
-    /** Places a knob by a reference rectangle whose x is given 824 units left of the panel. */
-    void setSliderPos (float x, float y, float w, float h, MSlider& knob, LAFs::SliderLAF& laf,
-                       float imageW, float imageH, float imageCX, float imageCY);
-
     PluginProcessor& processor;
 
-    LAFs::ButtonLAF plateButtonLAF { (LAFs::ButtonLAF::ButtonTypes) 0, false, false };
-    LAFs::ButtonLAF powerLAF { (LAFs::ButtonLAF::ButtonTypes) 25, false, false };
+    LAFs::ButtonLAF plateButtonLAF { LAFs::ButtonLAF::blank0, false, false };
+    LAFs::ButtonLAF powerLAF { LAFs::ButtonLAF::modulePower, false, false };
     MToggleButton powerButton;
-    LAFs::SliderLAF preDelayLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF preDelayLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider preDelaySlider;
-    LAFs::ButtonLAF lockToDawLAF { (LAFs::ButtonLAF::ButtonTypes) 21, false, false };
+    LAFs::ButtonLAF lockToDawLAF { LAFs::ButtonLAF::lockToDaw, false, false };
     MToggleButton lockToDawButton;
     MComboBox timeSignBox;
-    LAFs::SliderLAF rythmLAF { (LAFs::SliderLAF::SliderTypes) 13, (LAFs::SliderLAF::SliderModes) 1 };
+    LAFs::SliderLAF rythmLAF { LAFs::SliderLAF::rhythmZones, LAFs::SliderLAF::clickZones };
     MSlider rythmSlider;
-    LAFs::SliderLAF dampingLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF dampingLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider dampingSlider;
     Tapping tapPad { &preDelaySlider, true };
-    LAFs::SliderLAF decayLAF { (LAFs::SliderLAF::SliderTypes) 17, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF decayLAF { LAFs::SliderLAF::decayKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider decaySlider;
-    LAFs::SliderLAF diffOneLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF diffOneLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider diffOneSlider;
-    LAFs::SliderLAF plateSizeLAF { (LAFs::SliderLAF::SliderTypes) 18, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF plateSizeLAF { LAFs::SliderLAF::plateSizeSelector, LAFs::SliderLAF::dragWithValueBox };
     MSlider plateSizeSlider;
-    LAFs::SliderLAF satLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF satLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider satSlider;
     ExtraComponent satMeter;
-    LAFs::SliderLAF diffTwoLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF diffTwoLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider diffTwoSlider;
-    LAFs::SliderLAF hpfLAF { (LAFs::SliderLAF::SliderTypes) 9, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF hpfLAF { LAFs::SliderLAF::reverbHpfInputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider hpfSlider;
-    LAFs::SliderLAF bwLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF bwLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider bwSlider;
-    LAFs::SliderLAF lpfLAF { (LAFs::SliderLAF::SliderTypes) 10, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF lpfLAF { LAFs::SliderLAF::reverbLpfOutputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider lpfSlider;
-    LAFs::SliderLAF inputLAF { (LAFs::SliderLAF::SliderTypes) 9, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF inputLAF { LAFs::SliderLAF::reverbHpfInputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider inputSlider;
-    LAFs::SliderLAF mixLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF mixLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider mixSlider;
-    LAFs::SliderLAF outputLAF { (LAFs::SliderLAF::SliderTypes) 10, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF outputLAF { LAFs::SliderLAF::reverbLpfOutputFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider outputSlider;
     float plateSizeValues[3] { 0, 1, 2 };
     LabelComponent preDelayLabel;
@@ -112,9 +108,6 @@ public:
 
     /** Keys and pointer as the panel reads them; tests replace them. */
     PanelSupport::PointerState pointer;
-
-    static constexpr float referenceWidth = 820.0f;
-    static constexpr float referenceHeight = 1218.0f;
 
 private:
     void setUpKnob (MSlider& knob, LAFs::SliderLAF& laf);

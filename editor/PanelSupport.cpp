@@ -6,33 +6,40 @@ namespace PanelSupport
 {
 int dragSensitivityFor (int sliderType, int knobWidth, int knobHeight)
 {
+    using LAFs::SliderLAF;
+
     switch (sliderType)
     {
-        case 5: return (int) ((float) knobHeight * 2.0f);
-        case 6:
-        case 16:
-        case 17: return (int) ((float) knobHeight * 1.3f);
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12: return (int) ((float) knobHeight * 0.8f);
-        case 18: return (int) ((float) knobWidth * 0.5f);
+        case SliderLAF::offsetKnob: return (int) ((float) knobHeight * 2.0f);
+        case SliderLAF::standardKnob:
+        case SliderLAF::regenKnob:
+        case SliderLAF::decayKnob: return (int) ((float) knobHeight * 1.3f);
+        case SliderLAF::delayHpfInputFader:
+        case SliderLAF::delayLpfOutputFader:
+        case SliderLAF::reverbHpfInputFader:
+        case SliderLAF::reverbLpfOutputFader:
+        case SliderLAF::duckingRatioFader:
+        case SliderLAF::duckingReleaseFader: return (int) ((float) knobHeight * 0.8f);
+        case SliderLAF::plateSizeSelector: return (int) ((float) knobWidth * 0.5f);
         default: return 0;
     }
 }
 
-void placeSwitch (const ReferenceFrame& frame, juce::Button& button, LAFs::ButtonLAF& laf, float x, float y, float w, float h)
+void placeSwitch (const ReferenceFrame& frame, juce::Button& button, LAFs::ButtonLAF& laf, const layout::Box& box)
 {
-    button.setBounds (frame.rect (x, y, w, h));
+    button.setBounds (frame.rect (box));
     fitLookAndFeel (laf, button);
 }
 
-void placeKnob (const ReferenceFrame& frame, juce::Slider& knob, LAFs::SliderLAF& laf, float x, float y, float w, float h)
+void placeKnob (const ReferenceFrame& frame, juce::Slider& knob, LAFs::SliderLAF& laf, const layout::Box& box)
 {
-    knob.setBounds (frame.rect (x, y, w, h));
+    knob.setBounds (frame.rect (box));
     fitKnob (laf, knob);
+}
+
+void placeList (const ReferenceFrame& frame, MComboBox& list, const layout::Box& header)
+{
+    list.setBounds (frame.rect (header.x, header.y, header.w, header.h * (float) (list.items.size() + 1)));
 }
 
 juce::Rectangle<int> moduleMaskBounds (int width, int height)

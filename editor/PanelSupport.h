@@ -7,6 +7,7 @@
 #include "controls/MComboBox.h"
 #include "controls/MSlider.h"
 #include "controls/SliderLAF.h"
+#include "resources/PanelLayout.h"
 
 #include <functional>
 
@@ -30,13 +31,31 @@ struct ReferenceFrame
         return { x (rx), y (ry), x (rw), y (rh) };
     }
 
+    juce::Rectangle<int> rect (const layout::Box& b) const { return rect (b.x, b.y, b.w, b.h); }
+
     /** The same mapping without truncation, for areas that are drawn rather than placed. */
     juce::Rectangle<float> rectF (float rx, float ry, float rw, float rh) const
     {
         return { rx * (float) width / referenceWidth, ry * (float) height / referenceHeight,
                  rw * (float) width / referenceWidth, rh * (float) height / referenceHeight };
     }
+
+    juce::Rectangle<float> rectF (const layout::Box& b) const { return rectF (b.x, b.y, b.w, b.h); }
 };
+
+/** A module panel's frame: the layout table's panel units onto the panel's current size. */
+inline ReferenceFrame panelFrame (const juce::Component& panel)
+{
+    return { layout::panelWidth, layout::panelHeight, panel.getWidth(), panel.getHeight() };
+}
+
+/** The window's frame: the layout table's background pixels onto the editor's current size.
+    They are twice the 1001 x 609 reference units over twice the reference size, which maps
+    every coordinate to the same pixel as the reference units would. */
+inline ReferenceFrame windowFrame (const juce::Component& editor)
+{
+    return { layout::windowWidth, layout::windowHeight, editor.getWidth(), editor.getHeight() };
+}
 
 /** Tells a filmstrip look-and-feel the size of the control it draws, so that the frame fills
     the control, and has it bind again on its next paint. */
@@ -61,9 +80,9 @@ void fitKnob (LookAndFeelType& laf, juce::Slider& knob)
 {
     fitLookAndFeel (laf, knob);
 
-    if (laf.sliderType == 3)
+    if (laf.sliderType == LAFs::SliderLAF::blank3)
         laf.labelEnabled = false;
-    else if (laf.sliderType == 4)
+    else if (laf.sliderType == LAFs::SliderLAF::blank4)
         laf.showLabelOnChange = 1;
 
     if (const int pixels = dragSensitivityFor (laf.sliderType, knob.getWidth(), knob.getHeight()); pixels > 0)
@@ -71,13 +90,38 @@ void fitKnob (LookAndFeelType& laf, juce::Slider& knob)
 }
 
 /** Places a switch by a reference rectangle and sizes its look-and-feel. */
-void placeSwitch (const ReferenceFrame& frame, juce::Button& button, LAFs::ButtonLAF& laf, float x, float y, float w, float h);
+void placeSwitch (const ReferenceFrame& frame, juce::Button& button, LAFs::ButtonLAF& laf, const layout::Box& box);
 
 /** Places a knob by a reference rectangle, sizes its look-and-feel and sets its drag extent. */
-void placeKnob (const ReferenceFrame& frame, juce::Slider& knob, LAFs::SliderLAF& laf, float x, float y, float w, float h);
+void placeKnob (const ReferenceFrame& frame, juce::Slider& knob, LAFs::SliderLAF& laf, const layout::Box& box);
+
+/** Places a list box by its header row, tall enough for the header and every item. */
+void placeList (const ReferenceFrame& frame, MComboBox& list, const layout::Box& header);
 
 /** The power mask of a module panel: below the power switch, down to the panel's foot. */
 juce::Rectangle<int> moduleMaskBounds (int width, int height);
+
+/** Places the mask and the controls both module panels have, by the panel's own rectangles. */
+template <typename ModulePanel>
+void placeModuleControls (ModulePanel& panel, const layout::ModuleControls& at)
+{
+    const auto frame = panelFrame (panel);
+
+    panel.moduleMask.setBounds (moduleMaskBounds (panel.getWidth(), panel.getHeight()));
+    placeSwitch (frame, panel.powerButton, panel.powerLAF, at.power);
+    placeSwitch (frame, panel.lockToDawButton, panel.lockToDawLAF, at.lockToDaw);
+    placeList (frame, panel.timeSignBox, at.division);
+    placeKnob (frame, panel.rythmSlider, panel.rythmLAF, at.rhythm);
+    panel.tapPad.setBounds (frame.rect (at.tapPad));
+    placeKnob (frame, panel.satSlider, panel.satLAF, at.saturation);
+    panel.satMeter.setBounds (frame.rect (at.saturationMeter));
+    placeKnob (frame, panel.hpfSlider, panel.hpfLAF, at.hpf);
+    placeKnob (frame, panel.bwSlider, panel.bwLAF, at.bandwidth);
+    placeKnob (frame, panel.lpfSlider, panel.lpfLAF, at.lpf);
+    placeKnob (frame, panel.inputSlider, panel.inputLAF, at.input);
+    placeKnob (frame, panel.mixSlider, panel.mixLAF, at.mix);
+    placeKnob (frame, panel.outputSlider, panel.outputLAF, at.output);
+}
 
 /** Component opacity is kept as an 8-bit level: true when alpha would change that level. */
 bool alphaDiffers (const juce::Component& c, float alpha);

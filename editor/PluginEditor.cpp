@@ -168,14 +168,13 @@ void PluginEditor::resized()
     const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
     pluginGUI.setBounds (getLocalBounds());
     versionWindow.setBounds (frame.rect (250, 130, 500, 350));
-    menuButton.setBounds (frame.rect (969, 4, 31, 19));
+    menuButton.setBounds (PanelSupport::windowFrame (*this).rect (layout::window::menu));
     PanelSupport::fitLookAndFeel (menuButtonLAF, menuButton);
 }
 
 void PluginEditor::paint (juce::Graphics& g)
 {
     const int width = getWidth();
-    const int height = getHeight();
     const auto& image = pluginGUI.backgroundImage;
     const bool aboutShown = versionWindow.showState != 0;
 
@@ -197,7 +196,7 @@ void PluginEditor::paint (juce::Graphics& g)
         g.fillAll();
     }
 
-    lampBounds = PanelSupport::ReferenceFrame { referenceWidth, referenceHeight, width, height }.rectF (921, 120, 43.5f, 43.5f);
+    lampBounds = PanelSupport::windowFrame (*this).rectF (layout::window::clipLamp);
 
     if (lampOff.isValid())
         g.drawImage (lampOff, lampBounds);

@@ -56,16 +56,16 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       bypassButton (PluginProcessor::pBypassBtn),
       polarityButton (PluginProcessor::pPhaseBtn),
       osButton (PluginProcessor::pOsButton),
-      duckingMeter ((ExtraComponent::ComponentTypes) 2, [this] {
+      duckingMeter (ExtraComponent::duckingType, [this] {
           return juce::jmin (1.0f, juce::jmax (0.0f, (float) processor.getAmountOfDucking()) / 30.0f);
       }),
-      outMeter ((ExtraComponent::ComponentTypes) 1, [this] {
+      outMeter (ExtraComponent::outputGainType, [this] {
           return (float) ((outSlider.getValue() + 12.0) / 24.0);
       }),
-      satMeter ((ExtraComponent::ComponentTypes) 0, [this] {
+      satMeter (ExtraComponent::saturationType, [this] {
           return (float) (satSlider.getValue() / 10.0);
       }),
-      animationStrip ((ExtraComponent::ComponentTypes) 3, [] {
+      animationStrip (ExtraComponent::loopingType, [] {
           return 0.0f;
       }),
       ioMeter ([this] {
@@ -92,28 +92,37 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     satSlider.setName (PluginProcessor::pK486_inputSatSldr);
     mixSlider.setName (PluginProcessor::pK486_mixSldr);
 
+    // Every control bound to a parameter, bar the ducking position box: that one is bound once it has its items.
     auto& state = processor.apvts;
-    infoDumpAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pInfoDump, infoDumpButton);
-    polarityAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pPhaseBtn, polarityButton);
-    bypassAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pBypassBtn, bypassButton);
-    osAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pOsButton, osButton);
-    noiseButtonAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pK482_BBDNoiseBtn, noiseButton);
-    noiseSliderAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDNoiseSldr, noiseSlider);
-    duckingThresholdAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingThresholdSldr, duckingThresholdSlider);
-    duckingReleaseAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingReleaseSldr, duckingReleaseSlider);
-    duckingAttackAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingAttackSldr, duckingAttackSlider);
-    duckingKneeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingKneeSldr, duckingKneeSlider);
-    duckingRatioAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingRatioSldr, duckingRatioSlider);
-    duckingModeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pDuckingModeSldr, duckingModeSlider);
-    moduleOrderAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pModuleOrderBtn, moduleOrderButton);
-    processingTypeAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pParalelBtn, processingTypeButton);
-    mixTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pMixTypeSldr, mixTypeSlider);
-    outAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_outputSldr, outSlider);
-    satAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_inputSatSldr, satSlider);
-    mixAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK486_mixSldr, mixSlider);
-    mainOutAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pMainOutSldr, mainOutSlider);
-    resetAttachment = std::make_unique<ButtonAttachment> (state, PluginProcessor::pResetBtn, resetButton);
-    bbdTypeAttachment = std::make_unique<SliderAttachment> (state, PluginProcessor::pK482_BBDTypeSldr, bbdTypeSlider);
+    const std::pair<juce::String, juce::Button*> buttonParameters[] = {
+        { PluginProcessor::pInfoDump, &infoDumpButton },
+        { PluginProcessor::pPhaseBtn, &polarityButton },
+        { PluginProcessor::pBypassBtn, &bypassButton },
+        { PluginProcessor::pOsButton, &osButton },
+        { PluginProcessor::pK482_BBDNoiseBtn, &noiseButton },
+        { PluginProcessor::pModuleOrderBtn, &moduleOrderButton },
+        { PluginProcessor::pParalelBtn, &processingTypeButton },
+        { PluginProcessor::pResetBtn, &resetButton },
+    };
+    const std::pair<juce::String, juce::Slider*> sliderParameters[] = {
+        { PluginProcessor::pK482_BBDNoiseSldr, &noiseSlider },
+        { PluginProcessor::pDuckingThresholdSldr, &duckingThresholdSlider },
+        { PluginProcessor::pDuckingReleaseSldr, &duckingReleaseSlider },
+        { PluginProcessor::pDuckingAttackSldr, &duckingAttackSlider },
+        { PluginProcessor::pDuckingKneeSldr, &duckingKneeSlider },
+        { PluginProcessor::pDuckingRatioSldr, &duckingRatioSlider },
+        { PluginProcessor::pDuckingModeSldr, &duckingModeSlider },
+        { PluginProcessor::pMixTypeSldr, &mixTypeSlider },
+        { PluginProcessor::pK486_outputSldr, &outSlider },
+        { PluginProcessor::pK486_inputSatSldr, &satSlider },
+        { PluginProcessor::pK486_mixSldr, &mixSlider },
+        { PluginProcessor::pMainOutSldr, &mainOutSlider },
+        { PluginProcessor::pK482_BBDTypeSldr, &bbdTypeSlider },
+    };
+    for (const auto& [id, button] : buttonParameters)
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (state, id, *button));
+    for (const auto& [id, slider] : sliderParameters)
+        sliderAttachments.push_back (std::make_unique<SliderAttachment> (state, id, *slider));
 
     // The window shows at once; each image is drawn from when it is decoded, the backgrounds first.
     const ImageStore::Embedded orderOff { BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size };
@@ -168,7 +177,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     addSwitch (abCopyButton, abCopyLAF);
     if (processor.abSide != 0)
         abButton.setToggleState (true, juce::dontSendNotification);
-    abCopyLAF.changeImageOfLAF ((LAFs::ButtonLAF::ButtonTypes) processor.abSide, processor.abSide);
+    abCopyLAF.changeImageOfLAF (processor.abSide, processor.abSide);
 
     addSwitch (noiseButton, noiseButtonLAF);
     addKnob (noiseSlider, noiseSliderLAF, true);
@@ -246,52 +255,51 @@ bool PluginGUI::isMonoTrack() const
 //==============================================================================
 void PluginGUI::resized()
 {
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    namespace at = layout::window;
+    const auto frame = PanelSupport::windowFrame (*this);
     const bool reverbFirst = moduleOrderButton.getToggleState();
 
-    presetManager.setBounds (frame.rect (200.2f, 4, 600.6f, 304.5f));
-    delayPanel.setBounds (frame.rect (reverbFirst ? 411.0f : 1.0f, 0, 410, 609));
-    reverbPanel.setBounds (frame.rect (reverbFirst ? 1.0f : 411.0f, 0, 410, 609));
-    PanelSupport::placeSwitch (frame, bypassButton, bypassLAF, 2.5f, 4, 30, 19);
-    PanelSupport::placeSwitch (frame, polarityButton, polarityLAF, 35, 4, 29, 19);
-    PanelSupport::placeSwitch (frame, osButton, osLAF, 66, 4, 30, 19);
-    PanelSupport::placeSwitch (frame, noiseButton, noiseButtonLAF, 112, 4, 31.5f, 19);
-    PanelSupport::placeKnob (frame, noiseSlider, noiseSliderLAF, 145, 4, 58, 19);
-    PanelSupport::placeKnob (frame, bbdTypeSlider, bbdTypeLAF, 207, 4, 63, 19);
-    PanelSupport::placeSwitch (frame, moduleOrderButton, moduleOrderLAF, 727, 4, 63, 19);
-    PanelSupport::placeSwitch (frame, processingTypeButton, processingTypeLAF, 792, 4, 31, 19);
-    PanelSupport::placeSwitch (frame, abButton, abLAF, 625, 4, 48, 19);
-    PanelSupport::placeSwitch (frame, abCopyButton, abCopyLAF, 675, 4, 32, 19);
-    PanelSupport::placeKnob (frame, mixTypeSlider, mixTypeLAF, 833.5f, 4, 63, 19);
-    PanelSupport::placeKnob (frame, mainOutSlider, mainOutLAF, 900.5f, 4, 58, 19);
+    presetManager.setBounds (frame.rect (at::presetBrowser));
+    delayPanel.setBounds (frame.rect (reverbFirst ? at::rightPanel : at::leftPanel));
+    reverbPanel.setBounds (frame.rect (reverbFirst ? at::leftPanel : at::rightPanel));
+    PanelSupport::placeSwitch (frame, bypassButton, bypassLAF, at::bypass);
+    PanelSupport::placeSwitch (frame, polarityButton, polarityLAF, at::polarity);
+    PanelSupport::placeSwitch (frame, osButton, osLAF, at::oversampling);
+    PanelSupport::placeSwitch (frame, noiseButton, noiseButtonLAF, at::noiseSwitch);
+    PanelSupport::placeKnob (frame, noiseSlider, noiseSliderLAF, at::noiseAmount);
+    PanelSupport::placeKnob (frame, bbdTypeSlider, bbdTypeLAF, at::bbdType);
+    PanelSupport::placeSwitch (frame, moduleOrderButton, moduleOrderLAF, at::moduleOrder);
+    PanelSupport::placeSwitch (frame, processingTypeButton, processingTypeLAF, at::processingType);
+    PanelSupport::placeSwitch (frame, abButton, abLAF, at::abSwitch);
+    PanelSupport::placeSwitch (frame, abCopyButton, abCopyLAF, at::abCopy);
+    PanelSupport::placeKnob (frame, mixTypeSlider, mixTypeLAF, at::mixType);
+    PanelSupport::placeKnob (frame, mainOutSlider, mainOutLAF, at::mainOut);
 
-    const int items = duckingPosBox.items.size();
-    duckingPosBox.setBounds (frame.x (950), frame.y (227.5f), frame.x (50),
-                             (int) ((float) (items * 37 + 37) * 0.5f * (float) getHeight() / referenceHeight));
-
-    PanelSupport::placeKnob (frame, duckingModeSlider, duckingModeLAF, 829, 225, 133.5f, 25.5f);
-    PanelSupport::placeKnob (frame, duckingRatioSlider, duckingRatioLAF, 822, 250, 57, 130);
-    PanelSupport::placeKnob (frame, duckingThresholdSlider, duckingThresholdLAF, 871.5f, 264.5f, 75.5f, 92.5f);
-    duckingMeter.setBounds (frame.rect (847, 239.5f, 125.5f, 119));
-    PanelSupport::placeKnob (frame, duckingReleaseSlider, duckingReleaseLAF, 939.5f, 250, 57, 130);
-    PanelSupport::placeSwitch (frame, resetButton, resetLAF, 827.5f, 175, 45, 45);
-    outMeter.setBounds (frame.rect (909, 465.5f, 88.5f, 84));
-    PanelSupport::placeKnob (frame, satSlider, satLAF, 836.5f, 477.5f, 58, 80);
-    satMeter.setBounds (frame.rect (821, 465.5f, 88.5f, 84));
-    PanelSupport::placeKnob (frame, outSlider, outLAF, 924.5f, 477.5f, 58, 80);
-    PanelSupport::placeKnob (frame, mixSlider, mixLAF, 879.5f, 383.5f, 58, 80);
-    ioMeter.setBounds (frame.rect (835, 577.5f, 150, 17.5f));
-    PanelSupport::placeSwitch (frame, ioMeterModeButton, ioMeterModeLAF, 845.5f, 561, 135, 32.5f);
-    animationStrip.setBounds (frame.rect (817, 26, 184, 195.5f));
+    PanelSupport::placeList (frame, duckingPosBox, at::duckingPosition);
+    PanelSupport::placeKnob (frame, duckingModeSlider, duckingModeLAF, at::duckingMode);
+    PanelSupport::placeKnob (frame, duckingRatioSlider, duckingRatioLAF, at::duckingRatio);
+    PanelSupport::placeKnob (frame, duckingThresholdSlider, duckingThresholdLAF, at::duckingThreshold);
+    duckingMeter.setBounds (frame.rect (at::duckingMeter));
+    PanelSupport::placeKnob (frame, duckingReleaseSlider, duckingReleaseLAF, at::duckingRelease);
+    PanelSupport::placeSwitch (frame, resetButton, resetLAF, at::reset);
+    outMeter.setBounds (frame.rect (at::outputMeter));
+    PanelSupport::placeKnob (frame, satSlider, satLAF, at::saturation);
+    satMeter.setBounds (frame.rect (at::saturationMeter));
+    PanelSupport::placeKnob (frame, outSlider, outLAF, at::outputGain);
+    PanelSupport::placeKnob (frame, mixSlider, mixLAF, at::outputMix);
+    ioMeter.setBounds (frame.rect (at::ioMeter));
+    PanelSupport::placeSwitch (frame, ioMeterModeButton, ioMeterModeLAF, at::readoutMode);
+    animationStrip.setBounds (frame.rect (at::emblem));
 }
 
 void PluginGUI::paint (juce::Graphics& g)
 {
-    const PanelSupport::ReferenceFrame frame { referenceWidth, referenceHeight, getWidth(), getHeight() };
+    namespace at = layout::window;
+    const auto frame = PanelSupport::windowFrame (*this);
     const bool reverbFirst = moduleOrderButton.getToggleState();
 
-    bbdIndicatorArea = frame.rectF (reverbFirst ? 696.0f : 287.5f, 563.5f, 15, 13);
-    revIndicatorArea = frame.rectF (reverbFirst ? 287.5f : 696.0f, 563.5f, 15, 13);
+    bbdIndicatorArea = frame.rectF (reverbFirst ? at::rightChainIndicator : at::leftChainIndicator);
+    revIndicatorArea = frame.rectF (reverbFirst ? at::leftChainIndicator : at::rightChainIndicator);
 
     const auto [bbdFrame, revFrame] = chainIndicatorFrames();
     if (bbdFrame < bbdIndicatorFrames.size() && bbdIndicatorFrames[bbdFrame].isValid())
@@ -369,7 +377,7 @@ void PluginGUI::applyModuleOrder()
 void PluginGUI::switchAB()
 {
     const bool sideB = abButton.getToggleState();
-    abCopyLAF.changeImageOfLAF ((LAFs::ButtonLAF::ButtonTypes) (sideB ? 1 : 0), sideB ? 1 : 0);
+    abCopyLAF.changeImageOfLAF (sideB ? 1 : 0, sideB ? 1 : 0);
 
     // An empty slot is no state: the reader ignores it and the current sound stays.
     auto& store = sideB ? processor.abSlotA : processor.abSlotB;
@@ -520,7 +528,7 @@ void PluginGUI::followTrackChannels()
     auto& offsetR = delayPanel.offsetRSlider;
     auto& pingPong = delayPanel.ppTypeSlider;
 
-    auto stereoOnly = [mono, this] (juce::Component& control, bool mayReturn) {
+    auto stereoOnly = [mono] (juce::Component& control, bool mayReturn) {
         if (mono && control.getAlpha() > dimThreshold)
         {
             control.setAlpha (dimmedAlpha);

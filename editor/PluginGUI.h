@@ -17,6 +17,8 @@
 #include "editor/PanelSupport.h"
 #include "presets/MPresetManager.h"
 
+#include <vector>
+
 class PluginProcessor;
 
 /** The main panel: both module panels, the global and output controls, the ducking controls,
@@ -68,57 +70,57 @@ public:
     K482GUI delayPanel;
     K485GUI reverbPanel;
 
-    LAFs::ButtonLAF bypassLAF { (LAFs::ButtonLAF::ButtonTypes) 3, false, false };
+    LAFs::ButtonLAF bypassLAF { LAFs::ButtonLAF::bypass, false, false };
     juce::ToggleButton bypassButton;
-    LAFs::ButtonLAF polarityLAF { (LAFs::ButtonLAF::ButtonTypes) 4, false, false };
+    LAFs::ButtonLAF polarityLAF { LAFs::ButtonLAF::polarityFlip, false, false };
     juce::ToggleButton polarityButton;
-    LAFs::ButtonLAF osLAF { (LAFs::ButtonLAF::ButtonTypes) 5, false, false };
+    LAFs::ButtonLAF osLAF { LAFs::ButtonLAF::oversampling, false, false };
     juce::ToggleButton osButton;
-    LAFs::ButtonLAF moduleOrderLAF { (LAFs::ButtonLAF::ButtonTypes) 18, false, false };
+    LAFs::ButtonLAF moduleOrderLAF { LAFs::ButtonLAF::moduleOrder, false, false };
     juce::ToggleButton moduleOrderButton;
-    LAFs::SliderLAF mixTypeLAF { (LAFs::SliderLAF::SliderTypes) 20, (LAFs::SliderLAF::SliderModes) 2 };
+    LAFs::SliderLAF mixTypeLAF { LAFs::SliderLAF::mixTypeSelector, LAFs::SliderLAF::clickToStep };
     MSlider mixTypeSlider;
-    LAFs::ButtonLAF processingTypeLAF { (LAFs::ButtonLAF::ButtonTypes) 23, false, false };
+    LAFs::ButtonLAF processingTypeLAF { LAFs::ButtonLAF::processingType, false, false };
     juce::ToggleButton processingTypeButton;
-    LAFs::ButtonLAF abLAF { (LAFs::ButtonLAF::ButtonTypes) 7, false, false };
+    LAFs::ButtonLAF abLAF { LAFs::ButtonLAF::abSwitch, false, false };
     juce::ToggleButton abButton;
-    LAFs::ButtonLAF abCopyLAF { (LAFs::ButtonLAF::ButtonTypes) 8, true, false };
+    LAFs::ButtonLAF abCopyLAF { LAFs::ButtonLAF::abCopy, true, false };
     juce::ToggleButton abCopyButton;
-    LAFs::ButtonLAF noiseButtonLAF { (LAFs::ButtonLAF::ButtonTypes) 26, false, false };
+    LAFs::ButtonLAF noiseButtonLAF { LAFs::ButtonLAF::noiseSwitch, false, false };
     juce::ToggleButton noiseButton;
-    LAFs::SliderLAF noiseSliderLAF { (LAFs::SliderLAF::SliderTypes) 2, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF noiseSliderLAF { LAFs::SliderLAF::noiseAmountFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider noiseSlider;
-    LAFs::SliderLAF mainOutLAF { (LAFs::SliderLAF::SliderTypes) 19, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF mainOutLAF { LAFs::SliderLAF::mainOutFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider mainOutSlider;
     juce::ToggleButton infoDumpButton;
-    LAFs::ButtonLAF windowSizeLAF { (LAFs::ButtonLAF::ButtonTypes) 16, true, false };
+    LAFs::ButtonLAF windowSizeLAF { LAFs::ButtonLAF::windowSize, true, false };
     juce::ToggleButton windowSizeButton;
     MComboBox duckingPosBox;
-    LAFs::SliderLAF duckingModeLAF { (LAFs::SliderLAF::SliderTypes) 14, (LAFs::SliderLAF::SliderModes) 1 };
+    LAFs::SliderLAF duckingModeLAF { LAFs::SliderLAF::duckingModeZones, LAFs::SliderLAF::clickZones };
     MSlider duckingModeSlider;
-    LAFs::SliderLAF duckingRatioLAF { (LAFs::SliderLAF::SliderTypes) 11, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF duckingRatioLAF { LAFs::SliderLAF::duckingRatioFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider duckingRatioSlider;
-    LAFs::SliderLAF duckingThresholdLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF duckingThresholdLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider duckingThresholdSlider;
     ExtraComponent duckingMeter;
     MSlider duckingKneeSlider;
-    LAFs::SliderLAF duckingReleaseLAF { (LAFs::SliderLAF::SliderTypes) 12, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF duckingReleaseLAF { LAFs::SliderLAF::duckingReleaseFader, LAFs::SliderLAF::dragWithValueBox };
     MSlider duckingReleaseSlider;
     MSlider duckingAttackSlider;
-    LAFs::ButtonLAF resetLAF { (LAFs::ButtonLAF::ButtonTypes) 24, true, false };
+    LAFs::ButtonLAF resetLAF { LAFs::ButtonLAF::reset, true, false };
     MToggleButton resetButton;
-    LAFs::SliderLAF outLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF outLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider outSlider;
     ExtraComponent outMeter;
-    LAFs::SliderLAF satLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF satLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider satSlider;
     ExtraComponent satMeter;
-    LAFs::SliderLAF mixLAF { (LAFs::SliderLAF::SliderTypes) 6, (LAFs::SliderLAF::SliderModes) 0 };
+    LAFs::SliderLAF mixLAF { LAFs::SliderLAF::standardKnob, LAFs::SliderLAF::dragWithValueBox };
     MSlider mixSlider;
-    LAFs::SliderLAF bbdTypeLAF { (LAFs::SliderLAF::SliderTypes) 21, (LAFs::SliderLAF::SliderModes) 2 };
+    LAFs::SliderLAF bbdTypeLAF { LAFs::SliderLAF::bbdTypeSelector, LAFs::SliderLAF::clickToStep };
     MSlider bbdTypeSlider;
     ExtraComponent animationStrip;
-    LAFs::ButtonLAF ioMeterModeLAF { (LAFs::ButtonLAF::ButtonTypes) 17, false, false };
+    LAFs::ButtonLAF ioMeterModeLAF { LAFs::ButtonLAF::readoutMode, false, false };
     juce::ToggleButton ioMeterModeButton;
 
     IOMeter ioMeter;
@@ -128,34 +130,12 @@ public:
     using SliderAttachment = TreeSliderAttachment;
     using ButtonAttachment = TreeButtonAttachment;
 
-    std::unique_ptr<ButtonAttachment> infoDumpAttachment;
-    std::unique_ptr<ButtonAttachment> polarityAttachment;
-    std::unique_ptr<ButtonAttachment> bypassAttachment;
-    std::unique_ptr<ButtonAttachment> osAttachment;
-    std::unique_ptr<ButtonAttachment> noiseButtonAttachment;
-    std::unique_ptr<SliderAttachment> noiseSliderAttachment;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
     std::unique_ptr<MComboBoxAttachment> duckingPosAttachment;
-    std::unique_ptr<SliderAttachment> duckingThresholdAttachment;
-    std::unique_ptr<SliderAttachment> duckingReleaseAttachment;
-    std::unique_ptr<SliderAttachment> duckingAttackAttachment;
-    std::unique_ptr<SliderAttachment> duckingKneeAttachment;
-    std::unique_ptr<SliderAttachment> duckingRatioAttachment;
-    std::unique_ptr<SliderAttachment> duckingModeAttachment;
-    std::unique_ptr<ButtonAttachment> moduleOrderAttachment;
-    std::unique_ptr<ButtonAttachment> processingTypeAttachment;
-    std::unique_ptr<SliderAttachment> mixTypeAttachment;
-    std::unique_ptr<SliderAttachment> outAttachment;
-    std::unique_ptr<SliderAttachment> satAttachment;
-    std::unique_ptr<SliderAttachment> mixAttachment;
-    std::unique_ptr<SliderAttachment> mainOutAttachment;
-    std::unique_ptr<ButtonAttachment> resetAttachment;
-    std::unique_ptr<SliderAttachment> bbdTypeAttachment;
 
     /** Keys and pointer as the panel reads them; tests replace them. */
     PanelSupport::PointerState pointer;
-
-    static constexpr float referenceWidth = 1001.0f;
-    static constexpr float referenceHeight = 609.0f;
 
     static const juce::String monoOffsetMessage;
     static const juce::String monoPingPongMessage;

@@ -113,7 +113,7 @@ void mainStrip (juce::Graphics& g)
     text (g, "QUILLMOOR", { x + 40, 200, 272, 28 }, 21.0f, colour::caption, true, juce::Justification::centred, 0.22f);
     text (g, "ORVANTA", { x + 20, 260, 180, 26 }, 17.0f, colour::caption, true, juce::Justification::centred, 0.35f);
 
-    socket (g, { 1842 + 18, 240 + 18, 51, 51 });
+    socket (g, layout::rect (layout::window::clipLamp).reduced (18.0f));
 
     g.setColour (colour::hairline);
     g.fillRect (x + 112, 418.0f, 228.0f, 1.0f);
@@ -138,7 +138,7 @@ void topBar (juce::Graphics& g)
 
 juce::Image background (bool reverbFirst)
 {
-    juce::Image image (juce::Image::ARGB, 2002, 1218, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, (int) layout::windowWidth, (int) layout::windowHeight, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (colour::window);
     topBar (g);
@@ -148,8 +148,8 @@ juce::Image background (bool reverbFirst)
     mainStrip (g);
 
     // The chain indicators are the main panel's and stay put when the modules swap sides.
-    for (float x : { 575.0f, 1392.0f })
-        socket (g, { x - 3, 1124, 36, 32 });
+    for (const auto& indicator : { layout::window::leftChainIndicator, layout::window::rightChainIndicator })
+        socket (g, layout::rect (indicator).expanded (3.0f));
     return image;
 }
 } // namespace images

@@ -1,9 +1,11 @@
 #pragma once
 
-// Where the editor places its controls, as the backgrounds need to know it: the module panels in
-// their own units (820 x 1218, one unit = one background pixel) and the main strip in background
-// pixels (twice the 1001 x 609 reference). The backgrounds print captions and scales around these
-// rectangles; the preview places the strips into them by the editor's drawing rules.
+// The editor's controls as the backgrounds need to know them: their rectangles from the table the
+// editor places them by, with the strips they draw and how. The backgrounds print captions and
+// scales around these rectangles; the preview places the strips into them by the editor's
+// drawing rules.
+
+#include "../PanelLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -59,9 +61,9 @@ std::vector<juce::Rectangle<float>> regenSteps();
 /** The plate-size click spots above the plate selector, in reverb panel units, 0 .. 2. */
 std::vector<juce::Rectangle<float>> plateSpots();
 
-constexpr float panelWidth = 820.0f;
-constexpr float panelHeight = 1218.0f;
-constexpr float leftPanelX = 2.0f;
-constexpr float rightPanelX = 822.0f;
-constexpr float mainX = 1642.0f;
+inline juce::Rectangle<float> rect (const Box& b) { return { b.x, b.y, b.w, b.h }; }
+
+constexpr float leftPanelX = window::leftPanel.x;
+constexpr float rightPanelX = window::rightPanel.x;
+constexpr float mainX = window::stripX;
 } // namespace layout
