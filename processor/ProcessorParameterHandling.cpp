@@ -156,13 +156,8 @@ void PluginProcessor::applyDelayChange (DelayChange change, float v)
             applyDelayTiming();
             break;
         case DelayChange::regen:
-        {
-            const float r = v / 10.0f;
-            delay.bbdL.regen = (double) (r * 0.25f);
-            delay.bbdR.regen = (double) (r * 0.25f);
-            delay.savedRegen = r;
+            delay.setRegen (v);
             break;
-        }
         case DelayChange::filters:
             applyDelayFilters();
             break;
@@ -234,12 +229,8 @@ void PluginProcessor::applyReverbChange (ReverbChange change, float v)
             reverb.setDamping (enabled (flagDamping) ? v : 15000.0f);
             break;
         case ReverbChange::decay:
-        {
-            const auto d = (float) ((double) v / 10.0 * 0.995 + 0.05);
-            reverb.plate.decay = (double) (d * 0.95f);
-            reverb.savedDecay = d;
+            reverb.setDecay (v);
             break;
-        }
         case ReverbChange::diffusion:
             reverb.plate.decayDiffusion1 = (double) (k485DiffOneValue.get() / 100.0f * 0.9f);
             reverb.plate.decayDiffusion2 = (double) (k485DiffTwoValue.get() / 100.0f * 0.9f);
