@@ -349,8 +349,8 @@ void PluginProcessor::applyDelayFilters()
         auto& delay = *delayModule;
 
         const float bw = enabled (flagBbdBw) ? 1.0f - k482BwValue.get() / 10.0f : 1.0f;
-        const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfMax;
-        const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfMin;
+        const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfRange.maximum;
+        const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfRange.minimum;
         const float half = (0.95f - 0.95f * bw) * (lp - hp) * 0.5f;
 
         const float lowPass = lp - half > 0.0f ? lp - half : 5.0f;
@@ -382,8 +382,8 @@ void PluginProcessor::applyReverbFilters()
 {
     reverbFilterUpdate.run ([this] {
         const float bw = enabled (flagRevBandWidth) ? 1.0f - k485BandWidthValue.get() / 10.0f : 1.0f;
-        const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfMax;
-        const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfMin;
+        const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfRange.maximum;
+        const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfRange.minimum;
         const float half = (0.8f - 0.8f * bw) * (lp - hp) * 0.5f;
 
         reverbModule->plate.lpCutoff = (double) (lp - half);
