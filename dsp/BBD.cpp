@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace IBlock
 {
@@ -26,47 +27,62 @@ namespace stk
 {
 namespace
 {
-struct FilterSet
+// Taps (coefficients of b and of a) of the core's filters. Every set has these, so a block holds
+// each filter's coefficients and state in locals, and switching sets only overwrites values.
+constexpr size_t antiAliasTaps = 8, reconstructionTaps = 6, postTaps = 3, followerTaps = 2;
+
+template <size_t taps>
+struct Coefficients
 {
-    std::vector<double> antiAliasB, antiAliasA;
-    std::vector<double> reconstructionB, reconstructionA;
-    std::vector<double> postB, postA;
+    template <size_t numB, size_t numA>
+    Coefficients (const double (&bValues)[numB], const double (&aValues)[numA])
+        : b (bValues, bValues + numB), a (aValues, aValues + numA)
+    {
+        static_assert (numB == taps && numA == taps, "the core's filters have fixed orders");
+    }
+
+    std::vector<double> b, a;
 };
 
-// Both sets have the same orders, so switching between them only overwrites values.
+struct FilterSet
+{
+    Coefficients<antiAliasTaps> antiAlias;
+    Coefficients<reconstructionTaps> reconstruction;
+    Coefficients<postTaps> post;
+};
+
 FilterSet& filterSet (int type)
 {
     static FilterSet vintage {
-        { 2.808162654240159e-05, 0.0032426018495955006, 0.012293584052552252, 0.01781338547909389,
-          0.011916614276706006, 0.0035167456678036435, 0.0003410959923962533, 6.65645917792087e-06 },
-        { 1.0, 0.2700248547651125, -2.3521012158481653, -0.4762425278249445, 1.8582518032024018,
-          0.3078982162978644, -0.4814563958537805, -0.07721597509005941 },
-        { 0.0005151601331843709, 0.030418215224448347, 0.06752981661722374, 0.04770540623300939,
-          0.01033396947561468, 1.106873510238544e-05 },
-        { 1.0, -0.6330030906668338, -1.1645664309142019, 0.7652950860778727, 0.3377612775125676,
-          -0.14897208486870764 },
-        { 0.014402961508220614, 0.1237417037352146, 0.013226140504812323 },
-        { 1.0, -1.756724927511374, 0.9080592120760752 }
+        { { 2.808162654240159e-05, 0.0032426018495955006, 0.012293584052552252, 0.01781338547909389,
+            0.011916614276706006, 0.0035167456678036435, 0.0003410959923962533, 6.65645917792087e-06 },
+          { 1.0, 0.2700248547651125, -2.3521012158481653, -0.4762425278249445, 1.8582518032024018,
+            0.3078982162978644, -0.4814563958537805, -0.07721597509005941 } },
+        { { 0.0005151601331843709, 0.030418215224448347, 0.06752981661722374, 0.04770540623300939,
+            0.01033396947561468, 1.106873510238544e-05 },
+          { 1.0, -0.6330030906668338, -1.1645664309142019, 0.7652950860778727, 0.3377612775125676,
+            -0.14897208486870764 } },
+        { { 0.014402961508220614, 0.1237417037352146, 0.013226140504812323 },
+          { 1.0, -1.756724927511374, 0.9080592120760752 } }
     };
 
     static FilterSet modern {
-        { 0.00011524637375259772, 0.0008067245944403112, 0.0024201739579439163, 0.0040336232632398605,
-          0.0040336232632398605, 0.0024201739579439163, 0.0008067245944403112, 0.00011524637375259772 },
-        { 1.0, -4.065402507781982, 7.482081890106201, -7.956027030944824, 5.237901210784912,
-          -2.1237502098083496, 0.4891895055770874, -0.04924096167087555 },
-        { 0.010611912235617638, 0.05305955931544304, 0.10611911863088608, 0.10611911863088608,
-          0.05305955931544304, 0.010611912235617638 },
-        { 1.0, -1.6448489427566528, 1.5866152048110962, -0.8048818707466125, 0.22994911670684814,
-          -0.02725226804614067 },
-        { 0.22019469738006592, 0.44038939476013184, 0.22019469738006592 },
-        { 1.0, -0.307566374540329, 0.18834516406059265 }
+        { { 0.00011524637375259772, 0.0008067245944403112, 0.0024201739579439163, 0.0040336232632398605,
+            0.0040336232632398605, 0.0024201739579439163, 0.0008067245944403112, 0.00011524637375259772 },
+          { 1.0, -4.065402507781982, 7.482081890106201, -7.956027030944824, 5.237901210784912,
+            -2.1237502098083496, 0.4891895055770874, -0.04924096167087555 } },
+        { { 0.010611912235617638, 0.05305955931544304, 0.10611911863088608, 0.10611911863088608,
+            0.05305955931544304, 0.010611912235617638 },
+          { 1.0, -1.6448489427566528, 1.5866152048110962, -0.8048818707466125, 0.22994911670684814,
+            -0.02725226804614067 } },
+        { { 0.22019469738006592, 0.44038939476013184, 0.22019469738006592 },
+          { 1.0, -0.307566374540329, 0.18834516406059265 } }
     };
 
     return type == 0 ? vintage : modern;
 }
 
 constexpr double inputScale = static_cast<double> (0.3f);
-constexpr unsigned long constructionMaxDelay = 18ul * 44100ul + 1ul;
 
 // The loop has single-precision stages (the clipper's input, the DC blocker) and an expander that
 // multiplies the signal by its own envelope. A finite sample far beyond any signal, or feedback
@@ -98,9 +114,9 @@ float dbToGain (float db) noexcept
 } // namespace
 
 BBDelay::BBDelay (Stk& context)
-    : maxDelaySamples (std::floor (18.0 * 44100.0)),
-      mainLine (context, 10000.0, constructionMaxDelay),
-      feedbackLine (context, 10000.0, static_cast<unsigned long> (std::floor (18.0 * 44100.0)) + 1ul),
+    : maxDelaySamples (std::floor (static_cast<double> (maxDelaySeconds) * sampleRate)),
+      mainLine (context, 10000.0, static_cast<unsigned long> (maxDelaySamples) + 1ul),
+      feedbackLine (context, 10000.0, static_cast<unsigned long> (maxDelaySamples) + 1ul),
       antiAliasFilter (context),
       reconstructionFilter (context),
       postFilter (context),
@@ -119,14 +135,9 @@ BBDelay::BBDelay (Stk& context)
     lfo.time = 0.0;
     lfo.rate = lfoRate.load() * 2048.0 / context.sampleRate.load();
 
-    maxDelaySamples = std::floor (static_cast<double> (maxDelaySeconds) * sampleRate);
-
+    // The rings come empty from the system and stay untouched until a preparation.
     for (auto* line : { &mainLine, &feedbackLine })
-    {
-        line->clear();
-        line->setMaximumDelay (static_cast<unsigned long> (maxDelaySamples) + 1ul);
         line->setDelay (maxDelaySamples);
-    }
 
     // Nothing ticks yet, so the set can be loaded here directly.
     loadFilterSet (bbdType.load());
@@ -134,13 +145,12 @@ BBDelay::BBDelay (Stk& context)
     // An 8.2 ms RC envelope, fixed at the construction rate of 44100 Hz.
     const double t = static_cast<double> (1.0f / 44100.0f);
     const double e = t / (0.0082 + t);
-    std::vector<double> followerB { e, 0.0 };
-    std::vector<double> followerA { 1.0, e - 1.0 };
+    Coefficients<followerTaps> envelope ({ e, 0.0 }, { 1.0, e - 1.0 });
 
     for (auto* follower : { &compressorFollower, &expanderFollower })
     {
         follower->clear();
-        follower->setCoefficients (followerB, followerA, false);
+        follower->setCoefficients (envelope.b, envelope.a, false);
     }
 
     dcBlocker.setCutoff (50.0);
@@ -254,37 +264,25 @@ void BBDelay::loadFilterSet (int type)
     auto& set = filterSet (type);
 
     antiAliasFilter.clear();
-    antiAliasFilter.setCoefficients (set.antiAliasB, set.antiAliasA, false);
+    antiAliasFilter.setCoefficients (set.antiAlias.b, set.antiAlias.a, false);
     reconstructionFilter.clear();
-    reconstructionFilter.setCoefficients (set.reconstructionB, set.reconstructionA, false);
+    reconstructionFilter.setCoefficients (set.reconstruction.b, set.reconstruction.a, false);
     postFilter.clear();
-    postFilter.setCoefficients (set.postB, set.postA, false);
+    postFilter.setCoefficients (set.post.b, set.post.a, false);
 }
 
 namespace
 {
-// A filter of the core, ticked through its object.
-struct FilterObject
-{
-    Iir& filter;
-
-    double tick (double x) noexcept { return filter.tick (x); }
-    void store() const noexcept {}
-};
-
 constexpr int lfoChunk = 64;
 
 // A filter of fixed order with its coefficients and state copied into locals for a block.
 template <size_t numB, size_t numA>
 struct FilterCopy
 {
-    static bool fits (const Iir& f) noexcept
-    {
-        return f.b.size() == numB && f.a.size() == numA && f.inputs.size >= numB && f.outputs.size >= numA;
-    }
-
     explicit FilterCopy (Iir& f) noexcept : filter (f), gain (f.gain)
     {
+        // The core's filters keep the orders of their taps above, whichever set is loaded.
+        jassert (f.b.size() == numB && f.a.size() == numA && f.inputs.size >= numB && f.outputs.size >= numA);
         std::copy_n (f.b.data(), numB, b);
         std::copy_n (f.a.data(), numA, a);
         std::copy_n (f.inputs.data, numB, in);
@@ -339,25 +337,15 @@ struct FilterCopy
     double b[numB], a[numA], in[numB], out[numA];
 };
 
-// A delay line of the core, through its object.
-struct LineObject
-{
-    DelayL& line;
-
-    void setDelay (double samples) noexcept { line.setDelay (samples); }
-    double tick (double x) noexcept { return line.tick (x); }
-    void store() const noexcept {}
-};
-
 // A delay line without glide, its state copied into locals for a block: setDelay places the read
 // position at once, as the line's own does.
 struct LineCopy
 {
-    static bool fits (const DelayL& l) noexcept { return ! l.smoothingOn && ! l.isForgetting() && l.doNextOut; }
-
     explicit LineCopy (DelayL& l) noexcept
         : line (l), ring (l.inputs.data), size (l.inputs.size), gain (l.gain), inPoint (l.inPoint), outPoint (l.outPoint), delay (l.delay), alpha (l.alpha), omAlpha (l.omAlpha), output (l.nextOutput)
     {
+        // The core places its lines itself, every sample: they never glide.
+        jassert (! l.smoothingOn && l.doNextOut);
     }
 
     void setDelay (double samples) noexcept
@@ -416,21 +404,57 @@ struct LineCopy
     double target = line.targetDelay;
 };
 
-// The core's filters and lines through their objects: the same steps as one tick.
-struct ObjectParts
+// What a line still holds from before its forget(), in `count` positions from its write position
+// on: the line reads those as silence until it writes there again. The copy reads its ring
+// directly, so each such sample is zeroed before a tick reads it, which changes nothing else.
+struct ForgottenSamples
 {
-    FilterObject compressorFollower, expanderFollower, antiAlias, reconstruction, post;
-    LineObject main, feedback;
-    bool feedbackPlacedEachSample;
+    explicit ForgottenSamples (DelayL& l) noexcept : line (l), count (l.forgottenAhead()) {}
+
+    // Before n ticks of the copy (or the reads and writes they stand for), each placed at
+    // delays[j] first; a NaN keeps the placement before.
+    void silence (const LineCopy& copy, const double* delays, int n) noexcept
+    {
+        if (count == 0)
+            return;
+
+        const auto silenceAt = [&] (size_t position) {
+            const size_t ahead = position >= copy.inPoint ? position - copy.inPoint : position + copy.size - copy.inPoint;
+            if (ahead < count)
+                copy.ring[position] = 0.0;
+        };
+
+        size_t write = copy.inPoint, read = copy.outPoint;
+
+        for (int j = 0; j < n; ++j)
+        {
+            double alpha, omAlpha;
+            const bool placed = DelayL::readPosition (delays[j], write, copy.size, read, alpha, omAlpha);
+            jassert (placed || std::isnan (delays[j])); // the core's delays are clamped into the ring
+            juce::ignoreUnused (placed);
+
+            silenceAt (read);
+            read = read + 1 == copy.size ? 0 : read + 1;
+            silenceAt (read);
+            write = write + 1 == copy.size ? 0 : write + 1;
+        }
+
+        count -= std::min (count, static_cast<size_t> (n));
+    }
+
+    void store() const noexcept { line.setForgottenAhead (count); }
+
+    DelayL& line;
+    size_t count;
 };
 
-// Whether every filter and line of the core can be held in locals for a block.
-bool partsFitLocals (const BBDelay& c) noexcept
+// For a block whose lines hold nothing from before a forget().
+struct NothingForgotten
 {
-    return FilterCopy<2, 2>::fits (c.compressorFollower) && FilterCopy<2, 2>::fits (c.expanderFollower)
-        && FilterCopy<8, 8>::fits (c.antiAliasFilter) && FilterCopy<6, 6>::fits (c.reconstructionFilter)
-        && FilterCopy<3, 3>::fits (c.postFilter) && LineCopy::fits (c.mainLine) && LineCopy::fits (c.feedbackLine);
-}
+    explicit NothingForgotten (DelayL&) noexcept {}
+    void silence (const LineCopy&, const double*, int) noexcept {}
+    void store() const noexcept {}
+};
 
 // One smoother for a block toward a fixed target. A glide that has arrived stays on its target, so
 // its steps are skipped.
@@ -439,15 +463,6 @@ struct Glide
     Glide (MSmoother& s, double blockTarget) noexcept
         : smoother (s), target (blockTarget), current (s.current), arrived (s.current == blockTarget)
     {
-    }
-
-    double step() noexcept
-    {
-        if (arrived)
-            return target;
-
-        current = MSmoother::advance (current, target, smoother.coefficient, smoother.epsilon);
-        return current;
     }
 
     // The values of the next n steps.
@@ -476,155 +491,10 @@ struct Glide
 
 } // namespace
 
-template <typename Parts>
-void BBDelay::run (Parts& parts, double* samples, int n) noexcept
-{
-    const auto minDelay = static_cast<double> (minDelaySeconds);
-    const auto maxDelay = static_cast<double> (maxDelaySeconds);
-
-    const float levelDb = noiseLevelDb.load();
-
-    if (levelDb != noiseGainDb)
-    {
-        noiseGainDb = levelDb;
-        noiseGain = dbToGain (levelDb);
-    }
-
-    const float g = noiseGain;
-    const bool noiseIsOn = noiseOn.load() != 0.0;
-    const bool pingPong = pingPongFeedback.load();
-    const double m = mix.load();
-
-    Glide time (delaySmoother, delayTime.load());
-    Glide clip (clipSmoother, static_cast<double> (clipAmount.load()));
-    Glide texture (amountSmoother, amount.load());
-    Glide depth (depthSmoother, modDepth.load());
-    Glide regeneration (regenSmoother, regen.load());
-
-    const double glideCoefficient = delayGlide.coefficient;
-    double glideState = delayGlide.state;
-    const float blockerCoefficient = dcBlocker.coefficient;
-    float blockerState = dcBlocker.state;
-
-    double seconds = delaySeconds, scaled = inputScaled, blocked = dcBlocked, previousCompressed = compressorPrevious;
-    double stage = stageValue, delayed = delayedValue, rebuilt = reconstructed, fed = feedback, previousOut = prevOut;
-    double lastDelay = std::numeric_limits<double>::quiet_NaN(); // a NaN placement is ignored
-
-    double sweep[lfoChunk];
-
-    // With every glide arrived (the steady case) their values are the block's constants.
-    auto runBlock = [&] (auto steadyTag) noexcept {
-        constexpr bool steady = decltype (steadyTag)::value;
-
-        for (int start = 0; start < n; start += lfoChunk)
-        {
-            const int length = std::min (lfoChunk, n - start);
-            lfo.tick (sweep, length);
-
-            for (int j = 0; j < length; ++j)
-            {
-                const double input = loopInput (samples[start + j]);
-
-                seconds = std::clamp (steady ? time.target : time.step(), minDelay, maxDelay);
-                scaled = inputScale * input;
-
-                // Compressor in front of the delay; the divisor never falls below 0.01.
-                const double env = parts.compressorFollower.tick (std::abs (previousCompressed));
-                const double divisor = env < 1.0e-4 ? 0.0101 : 0.01 + env;
-                const double compressed = (0.5 * scaled + fed) / divisor;
-                previousCompressed = compressed;
-
-                stage = parts.antiAlias.tick (compressed);
-
-                const double l = sweep[j];
-
-                glideState = OnePoleLP::next (glideCoefficient, glideState, seconds);
-
-                previousOut = std::clamp (previousOut, -0.99, 0.99);
-
-                // Noise that follows the signal: scaled by the raw input and the last output.
-                const double r = noise.tick();
-                const auto nz = static_cast<float> (r * g * input * previousOut);
-                const double filteredNoise = noiseFilter.process (static_cast<double> (nz));
-                const float noiseOut = noiseIsOn ? static_cast<float> (filteredNoise) * 160.0f : 0.0f;
-
-                const double w = steady ? clip.target : clip.step();
-                const float k = IBlock::bbdClip (static_cast<float> (stage), static_cast<float> (w));
-
-                const auto t = static_cast<float> (steady ? texture.target : texture.step());
-                const auto s = static_cast<float> (stage);
-                stage = (1.0f - t) * s + (noiseOut + k) * t;
-
-                const auto glided = static_cast<float> (std::clamp (glideState, minDelay, maxDelay) * sampleRate);
-                const double p = steady ? depth.target : depth.step();
-                const auto swept = static_cast<float> (p * l * static_cast<double> (glided) * static_cast<double> (0.7f)
-                                                       + static_cast<double> (glided));
-                const double delaySamples = std::max (std::min (static_cast<double> (swept), maxDelaySamples), 1.0);
-                lastDelay = std::isnan (delaySamples) ? lastDelay : delaySamples;
-                parts.main.setDelay (delaySamples);
-
-                if (parts.feedbackPlacedEachSample || pingPong)
-                    parts.feedback.setDelay (delaySamples);
-
-                delayed = parts.main.tick (stage);
-
-                rebuilt = parts.post.tick (parts.reconstruction.tick (delayed));
-                rebuilt = expand (rebuilt, parts.expanderFollower.tick (std::abs (rebuilt)));
-
-                const auto xs = static_cast<float> (rebuilt);
-                blockerState = OnePoleHP::next (blockerCoefficient, blockerState, xs);
-                blocked = static_cast<double> (xs - blockerState);
-
-                // The feedback is taken before the DC blocker.
-                fed = (steady ? regeneration.target : regeneration.step()) * 2.5 * rebuilt;
-
-                if (pingPong)
-                    fed = parts.feedback.tick (fed);
-
-                const double out = ((1.0 - m) * scaled + m * blocked) / 0.30000001192092896;
-                previousOut = out;
-                samples[start + j] = out;
-            }
-        }
-    };
-
-    if (time.arrived && clip.arrived && texture.arrived && depth.arrived && regeneration.arrived)
-        runBlock (std::true_type {});
-    else
-        runBlock (std::false_type {});
-
-    // The feedback line is placed every sample, ticked or not: only the last placement shows.
-    if (! parts.feedbackPlacedEachSample && ! pingPong)
-        parts.feedback.setDelay (lastDelay);
-
-    for (auto* glide : { &time, &clip, &texture, &depth, &regeneration })
-        glide->store();
-
-    delayGlide.state = glideState;
-    dcBlocker.state = blockerState;
-
-    delaySeconds = seconds;
-    inputScaled = scaled;
-    dcBlocked = blocked;
-    compressorPrevious = previousCompressed;
-    stageValue = stage;
-    delayedValue = delayed;
-    reconstructed = rebuilt;
-    feedback = fed;
-    prevOut = previousOut;
-
-    parts.compressorFollower.store();
-    parts.expanderFollower.store();
-    parts.antiAlias.store();
-    parts.reconstruction.store();
-    parts.post.store();
-    parts.main.store();
-    parts.feedback.store();
-}
-
 // GCC's straight-line vectoriser pairs the filters' history shifts here into vector moves and
 // shuffles that cost more than they save (about a tenth of the core's time, measured). Vector or
 // not, every operation and its rounding stay the same.
+template <bool forgetting>
 #if defined(__GNUC__) && ! defined(__clang__)
 __attribute__ ((optimize ("no-tree-slp-vectorize")))
 #endif
@@ -632,11 +502,12 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
 {
     // Locals whose address never leaves this function: stores to the samples or to a ring cannot
     // touch them, so the compiler keeps them in registers across those stores.
-    FilterCopy<2, 2> compressorTaps (compressorFollower), expanderTaps (expanderFollower);
-    FilterCopy<8, 8> antiAlias (antiAliasFilter);
-    FilterCopy<6, 6> reconstruction (reconstructionFilter);
-    FilterCopy<3, 3> post (postFilter);
+    FilterCopy<followerTaps, followerTaps> compressorTaps (compressorFollower), expanderTaps (expanderFollower);
+    FilterCopy<antiAliasTaps, antiAliasTaps> antiAlias (antiAliasFilter);
+    FilterCopy<reconstructionTaps, reconstructionTaps> reconstruction (reconstructionFilter);
+    FilterCopy<postTaps, postTaps> post (postFilter);
     LineCopy main (mainLine), side (feedbackLine);
+    std::conditional_t<forgetting, ForgottenSamples, NothingForgotten> mainForgotten (mainLine), sideForgotten (feedbackLine);
 
     const auto minDelay = static_cast<double> (minDelaySeconds);
     const auto maxDelay = static_cast<double> (maxDelaySeconds);
@@ -725,7 +596,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
             fed = side.tick (fed);
         }
 
-        const double out = ((1.0 - m) * scaled[j] + m * blocked) / 0.30000001192092896;
+        const double out = ((1.0 - m) * scaled[j] + m * blocked) / inputScale;
         previousOut = out;
         outs[j] = out;
     };
@@ -792,6 +663,12 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
                 && DelayL::readPosition (delaySamples, writeAt, size, readAt[j], weightAfter[j], weightAt[j]);
             writeAt = writeAt + 1 == size ? 0 : writeAt + 1;
         }
+
+        // Before anything reads the chunk from the lines.
+        mainForgotten.silence (main, delays, length);
+
+        if (pingPong)
+            sideForgotten.silence (side, delays, length);
 
         if (readsAhead)
         {
@@ -881,6 +758,8 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
     post.store();
     main.store();
     side.store();
+    mainForgotten.store();
+    sideForgotten.store();
 }
 
 void BBDelay::process (double* samples, int n) noexcept
@@ -891,14 +770,12 @@ void BBDelay::process (double* samples, int n) noexcept
     if (n <= 0)
         return;
 
-    if (partsFitLocals (*this))
-    {
-        runInLocals (samples, n);
-        return;
-    }
-
-    ObjectParts parts { { compressorFollower }, { expanderFollower }, { antiAliasFilter }, { reconstructionFilter }, { postFilter }, { mainLine }, { feedbackLine }, true };
-    run (parts, samples, n);
+    // Only after a rare reset does a line hold samples from before its forget(); the block that
+    // reads them as silence is kept apart, so that the usual one does not carry the check.
+    if (mainLine.isForgetting() || feedbackLine.isForgetting())
+        runInLocals<true> (samples, n);
+    else
+        runInLocals<false> (samples, n);
 }
 
 double BBDelay::tick (double input) noexcept

@@ -132,14 +132,9 @@ public:
     MSmoother clipSmoother;
 
 private:
-    struct BlockSettings;
-
-    // The block's samples, with the filters and lines as Parts gives them: the objects themselves,
-    // or their coefficients and state held in locals.
-    template <typename Parts>
-    void run (Parts& parts, double* samples, int n) noexcept;
-
-    // process while every filter and line can be held in locals.
+    // process's block, with every filter and line held in locals; while a line holds samples from
+    // before its forget(), forgetting is true and they read as silence.
+    template <bool forgetting>
     void runInLocals (double* samples, int n) noexcept;
 
     void loadFilterSet (int type);

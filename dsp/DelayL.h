@@ -3,6 +3,7 @@
 #include "dsp/MSmoother.h"
 #include "dsp/Stk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -50,6 +51,11 @@ public:
 
     // Whether samples written before the last forget() are still in the ring (and read as 0).
     bool isForgetting() const noexcept { return freshSamples < inputs.size; }
+
+    // For an owner that holds the line in locals and writes its ring itself: how many positions
+    // from inPoint on still hold samples from before forget(), and, at the end, how many still do.
+    size_t forgottenAhead() const noexcept { return isForgetting() ? inputs.size - freshSamples : 0; }
+    void setForgottenAhead (size_t positions) noexcept { freshSamples = inputs.size - std::min (positions, inputs.size); }
 
     double tick (double input) noexcept
     {

@@ -9,6 +9,12 @@
 namespace
 {
 constexpr double noPendingMix = std::numeric_limits<double>::quiet_NaN();
+
+// The cores' feedback for a "Regen" of 10 * r.
+double coreRegen (float r)
+{
+    return (double) (r * 0.25f);
+}
 } // namespace
 
 K_482::K_482 (stk::Stk& context)
@@ -72,6 +78,14 @@ void K_482::setMix (float mix)
 {
     if (! std::isnan (mix))
         pendingMix.store ((double) mix, std::memory_order_relaxed);
+}
+
+void K_482::setRegen (float regen)
+{
+    const float r = regen / 10.0f;
+    bbdL.regen = coreRegen (r);
+    bbdR.regen = coreRegen (r);
+    savedRegen = r;
 }
 
 void K_482::applyPendingMix() noexcept
@@ -205,7 +219,7 @@ void K_482::timerCallback (int timerId)
     }
     else if (timerId == 2)
     {
-        const double regen = (double) savedRegen.load() * 0.25;
+        const double regen = coreRegen (savedRegen.load());
         const double texture = (double) savedTexture.load();
 
         for (auto* core : { &bbdL, &bbdR })

@@ -36,6 +36,9 @@ public:
     // Any thread: the new target reaches mixSmoother at the audio thread's next advanceMix or block.
     void setMix (float mix);
 
+    // Any thread: the cores' feedback for a "Regen" of 0 to 10, kept for the end of a reset.
+    void setRegen (float regen);
+
     // Audio thread, once per block whether or not the module is powered: applies a pending mix
     // target, then advances the mix smoother by the block's length.
     void advanceMix (int numSamples);

@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The tank's decay for a kept decay setting.
+double tankDecay (float saved)
+{
+    return (double) (saved * 0.95f);
+}
+} // namespace
+
 K_485::K_485 (stk::Stk& context)
     : plate (context),
       requestedSize (plate.size)
@@ -77,6 +86,13 @@ void K_485::setDamping (float hertz)
     plate.dampingB.setCutoff ((double) hertz);
 }
 
+void K_485::setDecay (float decay)
+{
+    const auto d = (float) ((double) decay / 10.0 * 0.995 + 0.05);
+    plate.decay = tankDecay (d);
+    savedDecay = d;
+}
+
 void K_485::process (juce::AudioBuffer<double>& block)
 {
     applyPendingResize();
@@ -123,7 +139,7 @@ void K_485::timerCallback (int timerId)
     }
     else if (timerId == 2)
     {
-        plate.decay = (double) (savedDecay.load() * 0.95f); // exactly as parameter handling sets it
+        plate.decay = tankDecay (savedDecay.load());
         stopTimer (1);
         stopTimer (2);
     }

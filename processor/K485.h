@@ -33,6 +33,9 @@ public:
     void setPreDelay (float milliseconds);
     void setDamping (float hertz);
 
+    // Any thread: the tank's decay for a "Decay" of 0 to 10, kept for the end of a reset.
+    void setDecay (float decay);
+
     // Any thread: mutes the tank feedback; two 400 ms timer steps later the decay returns.
     void resetBuffer();
 

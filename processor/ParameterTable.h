@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 // The one list of the processor's parameters, in layout order. Everything else about a
@@ -126,6 +127,21 @@ enum EnableFlag
     numEnableFlags,
     noFlag = -1
 };
+
+static_assert (std::extent_v<decltype (PluginProcessor::enableFlags)> == numEnableFlags,
+               "PluginProcessor::enableFlags has one slot per flag");
+
+// Ranges of the filter controls. A filter whose control is disabled stands at the end of its range
+// that lets everything through.
+struct FilterRange
+{
+    float minimum, maximum;
+};
+
+inline constexpr FilterRange bbdLpfRange { 1000.0f, 20000.0f };
+inline constexpr FilterRange bbdHpfRange { 5.0f, 1000.0f };
+inline constexpr FilterRange revLpfRange { 1000.0f, 10000.0f };
+inline constexpr FilterRange revHpfRange { 10.0f, 1000.0f };
 
 // Texts that need the processor itself.
 enum class Bound

@@ -182,15 +182,6 @@ public:
     inline static const juce::String pK482_BBDTypeSldr { "ov_k480_k482bbdtype_sldr" };
 
     //==============================================================================
-    float bbdLpfMax = 20000.0f;
-    float bbdLpfMin = 1000.0f;
-    float bbdHpfMax = 1000.0f;
-    float bbdHpfMin = 5.0f;
-    float revLpfMax = 10000.0f;
-    float revLpfMin = 1000.0f;
-    float revHpfMax = 1000.0f;
-    float revHpfMin = 10.0f;
-
     juce::StringArray parameterIds;
 
     // Current plain values; the initial values are the parameters' stated defaults.
@@ -330,6 +321,7 @@ public:
 
     std::atomic<float> bbdSyncedRate { 120.0f };
     std::atomic<float> revSyncedPreDelayMs { 100.0f };
+    // One slot per ParameterTable::EnableFlag (checked there), every control enabled at first.
     std::atomic<int> enableFlags[15] { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
 
 private:

@@ -179,13 +179,8 @@ void PluginProcessor::applyDelayChange (DelayChange change, float v)
             applyDelayTiming();
             break;
         case DelayChange::regen:
-        {
-            const float r = v / 10.0f;
-            delay.bbdL.regen = (double) (r * 0.25f);
-            delay.bbdR.regen = (double) (r * 0.25f);
-            delay.savedRegen = r;
+            delay.setRegen (v);
             break;
-        }
         case DelayChange::filters:
             applyDelayFilters();
             break;
@@ -257,12 +252,8 @@ void PluginProcessor::applyReverbChange (ReverbChange change, float v)
             reverb.setDamping (enabled (flagDamping) ? v : 15000.0f);
             break;
         case ReverbChange::decay:
-        {
-            const auto d = (float) ((double) v / 10.0 * 0.995 + 0.05);
-            reverb.plate.decay = (double) (d * 0.95f);
-            reverb.savedDecay = d;
+            reverb.setDecay (v);
             break;
-        }
         case ReverbChange::diffusion:
             reverb.plate.decayDiffusion1 = (double) (k485DiffOneValue.get() / 100.0f * 0.9f);
             reverb.plate.decayDiffusion2 = (double) (k485DiffTwoValue.get() / 100.0f * 0.9f);
@@ -381,8 +372,8 @@ void PluginProcessor::applyDelayFilters()
         auto& delay = *delayModule;
 
         const float bw = enabled (flagBbdBw) ? 1.0f - k482BwValue.get() / 10.0f : 1.0f;
-        const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfMax;
-        const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfMin;
+        const float lp = enabled (flagBbdLpf) ? k482LpfValue.get() : bbdLpfRange.maximum;
+        const float hp = enabled (flagBbdHpf) ? k482HpfValue.get() : bbdHpfRange.minimum;
         const float half = (0.95f - 0.95f * bw) * (lp - hp) * 0.5f;
 
         const float lowPass = lp - half > 0.0f ? lp - half : 5.0f;
@@ -414,8 +405,8 @@ void PluginProcessor::applyReverbFilters()
 {
     reverbFilterUpdate.run ([this] {
         const float bw = enabled (flagRevBandWidth) ? 1.0f - k485BandWidthValue.get() / 10.0f : 1.0f;
-        const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfMax;
-        const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfMin;
+        const float lp = enabled (flagRevLpf) ? k485LpfValue.get() : revLpfRange.maximum;
+        const float hp = enabled (flagRevHpf) ? k485HpfValue.get() : revHpfRange.minimum;
         const float half = (0.8f - 0.8f * bw) * (lp - hp) * 0.5f;
 
         reverbModule->plate.lpCutoff = (double) (lp - half);

@@ -509,3 +509,83 @@ TEST (BBDelay, BlocksMatchSingleTicksBitForBit)
         }
     }
 }
+
+// Forgetting the lines (in constant time, as the delay module's reset does for a core whose signal
+// is not finite) sounds exactly as clearing them: while the rings still hold what came before,
+// read a chunk ahead or sample by sample, through the ping-pong line, and once written through.
+TEST (BBDelay, ForgottenLinesSoundAsClearedOnes)
+{
+    constexpr double rate = 4000.0; // rings written through within seconds
+
+    struct Case
+    {
+        const char* name;
+        double seconds;
+        bool pingPong;
+    };
+
+    const Case cases[] = {
+        { "long delay, read a chunk ahead", 0.7, false },
+        { "short delay, read sample by sample", 0.004, false },
+        { "ping-pong", 0.3, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        stk::Stk ctx;
+        ctx.setSampleRate (rate);
+        stk::BBDelay forgetting (ctx), clearing (ctx);
+
+        for (auto* core : { &forgetting, &clearing })
+        {
+            core->noise = stk::Noise (ctx, 5);
+            core->noiseOn = 1.0;
+            core->delayTime = c.seconds;
+            core->regen = 0.2;
+            core->amount = 0.5;
+            core->modDepth = 0.5;
+            core->setLfoIncrement (3.0 * 2048.0 / rate);
+            core->pingPongFeedback = c.pingPong;
+            core->prepareBBD ({ rate, 512, 2 });
+            core->mix = 1.0;
+        }
+
+        juce::Random random (9);
+        const int sizes[] = { 1, 7, 64, 65, 200, 512 };
+        size_t b = 0;
+
+        const auto run = [&] (size_t samples) {
+            for (size_t done = 0; done < samples; ++b)
+            {
+                const auto n = std::min<size_t> (static_cast<size_t> (sizes[b % std::size (sizes)]), samples - done);
+                std::vector<double> once (n), again;
+                for (auto& x : once)
+                    x = random.nextDouble() - 0.5;
+                again = once;
+
+                forgetting.process (once.data(), static_cast<int> (n));
+                clearing.process (again.data(), static_cast<int> (n));
+                ASSERT_EQ (std::memcmp (once.data(), again.data(), n * sizeof (double)), 0) << "block " << b;
+                done += n;
+            }
+        };
+
+        run (static_cast<size_t> (2.0 * rate));
+
+        forgetting.clearSignal();
+        clearing.clearSignal();
+        for (auto* line : { &forgetting.mainLine, &forgetting.feedbackLine })
+            line->forget();
+        for (auto* line : { &clearing.mainLine, &clearing.feedbackLine })
+            line->clear();
+
+        const auto ring = forgetting.mainLine.inputs.size;
+        run (ring / 2);
+        EXPECT_TRUE (forgetting.mainLine.isForgetting());
+        run (ring);
+        EXPECT_FALSE (forgetting.mainLine.isForgetting());
+        EXPECT_EQ (forgetting.feedbackLine.isForgetting(), ! c.pingPong) << "written only for ping-pong";
+    }
+}
