@@ -115,7 +115,7 @@ TEST (ButtonLAF, ChangeImageOnlyConcernsTheCopyButton)
     ButtonLAF bypass (ButtonLAF::bypass, false, false);
     const auto on = bypass.onFrame;
     const auto off = bypass.offFrame;
-    bypass.changeImageOfLAF ((ButtonLAF::ButtonTypes) 1, 1);
+    bypass.changeImageOfLAF (1, 1); // side B
     EXPECT_TRUE (bypass.onFrame == on);
     EXPECT_TRUE (bypass.offFrame == off);
     EXPECT_EQ (bypass.frames.size(), 2);
