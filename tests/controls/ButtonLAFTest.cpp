@@ -81,7 +81,7 @@ TEST (ButtonLAF, DrawsTheFrameOfItsStateStretchedOverTheButton)
 
         // The side may be chosen before the strip is decoded, as a panel built cold does.
         for (auto side : c.sides)
-            b.laf.changeImageOfLAF ((ButtonLAF::ButtonTypes) side, 0);
+            b.laf.changeImageOfLAF (side, 0);
         ImageStore::finishAll();
 
         EXPECT_EQ (b.laf.frames.size(), c.frames);
@@ -97,9 +97,11 @@ TEST (ButtonLAF, DrawsTheFrameOfItsStateStretchedOverTheButton)
 
 TEST (ButtonLAF, TypesWithoutImageOrWithoutImageAreaDrawNothing)
 {
-    for (int type : { 0, 1, 2, 6, 10, 11, 12, 13, 30, -1 })
+    // The blank slots of the numbering, and numbers that no type has.
+    for (auto type : { ButtonLAF::blank0, ButtonLAF::blank1, ButtonLAF::blank2, ButtonLAF::blank6, ButtonLAF::blank10, ButtonLAF::blank11,
+                       ButtonLAF::blank12, ButtonLAF::blank13, (ButtonLAF::ButtonTypes) 30, (ButtonLAF::ButtonTypes) -1 })
     {
-        FramedButton b ((ButtonLAF::ButtonTypes) type, 60, 38);
+        FramedButton b (type, 60, 38);
         b.button.setToggleState (true, juce::dontSendNotification);
         EXPECT_TRUE (b.laf.onFrame.isNull()) << type;
         EXPECT_TRUE (laftest::isBlank (b.render())) << type;

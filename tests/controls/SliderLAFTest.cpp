@@ -12,8 +12,8 @@ namespace
 // A knob in a panel, sized and bound as the panels do it.
 struct Knob
 {
-    Knob (int type, int mode, int width, int height, double maximum, double value = 0.0, int panelWidth = 820, int panelHeight = 1218)
-        : laf ((SliderLAF::SliderTypes) type, (SliderLAF::SliderModes) mode)
+    Knob (SliderLAF::SliderTypes type, SliderLAF::SliderModes mode, int width, int height, double maximum, double value = 0.0, int panelWidth = 820, int panelHeight = 1218)
+        : laf (type, mode)
     {
         panel.setSize (panelWidth, panelHeight);
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -81,32 +81,34 @@ TEST (SliderLAF, DrawsTheFrameThatTheValueSelects)
 
     struct Case
     {
-        int type, mode, width, height;
+        SliderLAF::SliderTypes type;
+        SliderLAF::SliderModes mode;
+        int width, height;
         double maximum, value;
         const Strip* strip;
         int expectedFrame; // -1: nothing drawn
     };
 
     const Case cases[] = {
-        { 6, 0, 151, 185, 1.0, 0.0, &knob, 0 },
-        { 6, 0, 151, 185, 1.0, 1.0, &knob, 150 },
-        { 6, 0, 151, 185, 1.0, 0.5, &knob, 75 },
-        { 18, 0, 217, 190, 2.0, 0.5, &plate, 1 }, // 2 × 0.25: halves round away from zero
-        { 18, 0, 217, 190, 2.0, 1.5, &plate, 2 },
-        { 21, 0, 126, 38, 1.0, 0.5, &bbdType, 1 },
-        { 5, 0, 80, 85, 1.0, 1.0, &offset, 139 },
-        { 16, 0, 204, 250, 10.0, 5.0, &regen, 80 },
-        { 7, 0, 113, 260, 1.0, 0.3, &fader, 33 },
+        { SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.0, &knob, 0 },
+        { SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 1.0, &knob, 150 },
+        { SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.5, &knob, 75 },
+        { SliderLAF::plateSizeSelector, SliderLAF::dragWithValueBox, 217, 190, 2.0, 0.5, &plate, 1 }, // 2 × 0.25: halves round away from zero
+        { SliderLAF::plateSizeSelector, SliderLAF::dragWithValueBox, 217, 190, 2.0, 1.5, &plate, 2 },
+        { SliderLAF::bbdTypeSelector, SliderLAF::dragWithValueBox, 126, 38, 1.0, 0.5, &bbdType, 1 },
+        { SliderLAF::offsetKnob, SliderLAF::dragWithValueBox, 80, 85, 1.0, 1.0, &offset, 139 },
+        { SliderLAF::regenKnob, SliderLAF::dragWithValueBox, 204, 250, 10.0, 5.0, &regen, 80 },
+        { SliderLAF::delayHpfInputFader, SliderLAF::dragWithValueBox, 113, 260, 1.0, 0.3, &fader, 33 },
         // Click to step: the value itself, truncated.
-        { 20, 2, 126, 38, 10.0, 3.0, &mixType, 3 },
-        { 20, 2, 126, 38, 10.0, 6.9, &mixType, 6 },
-        { 20, 2, 126, 38, 10.0, 7.0, &mixType, -1 },
-        { 21, 2, 126, 38, 1.0, 1.0, &bbdType, 1 },
+        { SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 3.0, &mixType, 3 },
+        { SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 6.9, &mixType, 6 },
+        { SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 7.0, &mixType, -1 },
+        { SliderLAF::bbdTypeSelector, SliderLAF::clickToStep, 126, 38, 1.0, 1.0, &bbdType, 1 },
         // Types without a main strip.
-        { 0, 0, 90, 90, 1.0, 1.0, nullptr, -1 },
-        { 3, 0, 90, 90, 1.0, 1.0, nullptr, -1 },
-        { 13, 0, 142, 90, 2.0, 1.0, nullptr, -1 },
-        { 40, 0, 90, 90, 1.0, 1.0, nullptr, -1 },
+        { SliderLAF::blank0, SliderLAF::dragWithValueBox, 90, 90, 1.0, 1.0, nullptr, -1 },
+        { SliderLAF::blank3, SliderLAF::dragWithValueBox, 90, 90, 1.0, 1.0, nullptr, -1 },
+        { SliderLAF::rhythmZones, SliderLAF::dragWithValueBox, 142, 90, 2.0, 1.0, nullptr, -1 },
+        { (SliderLAF::SliderTypes) 40, SliderLAF::dragWithValueBox, 90, 90, 1.0, 1.0, nullptr, -1 }, // a number no type has
     };
 
     for (const auto& c : cases)
@@ -135,22 +137,23 @@ TEST (SliderLAF, FrameAreaKeepsTheFrameAspectAndThePlacementOfItsType)
 {
     struct Case
     {
-        int type, width, height;
+        SliderLAF::SliderTypes type;
+        int width, height;
         juce::Rectangle<float> expected;
     };
 
     const Case cases[] = {
-        { 6, 151, 185, { 0.0f, -1.5f, 151.0f, 151.0f } },    // centre × 0.8
-        { 7, 113, 260, { 0.0f, 3.5f, 113.0f, 240.0f } },     // centre × 0.95
-        { 18, 217, 190, { 0.0f, 0.1f, 217.0f, 224.0f } },    // centre × 1.18
-        { 17, 277, 310, { 0.0f, 1.75f, 277.0f, 260.0f } },   // centre × 0.85
-        { 5, 80, 85, { 19.2f, 30.125f, 40.0f, 40.0f } },     // half size, off centre
-        { 19, 58, 19, { 0.0f, 9.5f - 8.5f, 58.0f, 17.0f } }, // centre × 1
+        { SliderLAF::standardKnob, 151, 185, { 0.0f, -1.5f, 151.0f, 151.0f } },      // centre × 0.8
+        { SliderLAF::delayHpfInputFader, 113, 260, { 0.0f, 3.5f, 113.0f, 240.0f } }, // centre × 0.95
+        { SliderLAF::plateSizeSelector, 217, 190, { 0.0f, 0.1f, 217.0f, 224.0f } },  // centre × 1.18
+        { SliderLAF::decayKnob, 277, 310, { 0.0f, 1.75f, 277.0f, 260.0f } },         // centre × 0.85
+        { SliderLAF::offsetKnob, 80, 85, { 19.2f, 30.125f, 40.0f, 40.0f } },         // half size, off centre
+        { SliderLAF::mainOutFader, 58, 19, { 0.0f, 9.5f - 8.5f, 58.0f, 17.0f } },    // centre × 1
     };
 
     for (const auto& c : cases)
     {
-        Knob k (c.type, 0, c.width, c.height, 1.0);
+        Knob k (c.type, SliderLAF::dragWithValueBox, c.width, c.height, 1.0);
         k.render();
         EXPECT_NEAR (k.laf.drawArea.getX(), c.expected.getX(), 1.0e-3) << c.type;
         EXPECT_NEAR (k.laf.drawArea.getY(), c.expected.getY(), 1.0e-3) << c.type;
@@ -159,7 +162,7 @@ TEST (SliderLAF, FrameAreaKeepsTheFrameAspectAndThePlacementOfItsType)
     }
 
     // Until the owner has written the image area, nothing shows.
-    Knob unplaced (6, 0, 151, 185, 1.0, 0.5);
+    Knob unplaced (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.5);
     unplaced.laf.imageSize = { 0.0f, 0.0f };
     unplaced.laf.imageCentre = { 0.0f, 0.0f };
     EXPECT_TRUE (laftest::isBlank (unplaced.render()));
@@ -185,27 +188,28 @@ TEST (SliderLAF, ZoneKnobsDrawTheSelectedZoneOnTopOfTheOthers)
 
     struct Case
     {
-        int type, width, height;
+        SliderLAF::SliderTypes type;
+        int width, height;
         double value;
         std::vector<laftest::Placed> expected;
     };
 
     const Case cases[] = {
-        { 14, 134, 26, 0.0, { { duck.frame (0), duckArea }, { kcud.frame (0), kcudArea }, { gate.frame (0), gateArea } } },
-        { 14, 134, 26, 2.0, { { duck.frame (0), duckArea }, { gate.frame (0), gateArea }, { kcud.frame (1), kcudArea } } },
-        { 14, 134, 26, 3.0, { { duck.frame (0), duckArea }, { kcud.frame (0), kcudArea }, { gate.frame (1), gateArea } } },
-        { 14, 134, 26, 4.0, {} },
-        { 13, 142, 90, 1.0, { { triplet.frame (0), tripletArea }, { dotted.frame (1), dottedArea } } },
-        { 13, 142, 90, 2.0, { { dotted.frame (0), dottedArea }, { triplet.frame (1), tripletArea } } },
-        { 13, 142, 90, 3.0, {} },
-        { 15, 180, 90, 0.0, { { both.frame (0), bothArea }, { split.frame (0), splitArea } } },
-        { 15, 180, 90, 2.0, { { both.frame (0), bothArea }, { split.frame (1), splitArea } } },
+        { SliderLAF::duckingModeZones, 134, 26, 0.0, { { duck.frame (0), duckArea }, { kcud.frame (0), kcudArea }, { gate.frame (0), gateArea } } },
+        { SliderLAF::duckingModeZones, 134, 26, 2.0, { { duck.frame (0), duckArea }, { gate.frame (0), gateArea }, { kcud.frame (1), kcudArea } } },
+        { SliderLAF::duckingModeZones, 134, 26, 3.0, { { duck.frame (0), duckArea }, { kcud.frame (0), kcudArea }, { gate.frame (1), gateArea } } },
+        { SliderLAF::duckingModeZones, 134, 26, 4.0, {} },
+        { SliderLAF::rhythmZones, 142, 90, 1.0, { { triplet.frame (0), tripletArea }, { dotted.frame (1), dottedArea } } },
+        { SliderLAF::rhythmZones, 142, 90, 2.0, { { dotted.frame (0), dottedArea }, { triplet.frame (1), tripletArea } } },
+        { SliderLAF::rhythmZones, 142, 90, 3.0, {} },
+        { SliderLAF::pingPongZones, 180, 90, 0.0, { { both.frame (0), bothArea }, { split.frame (0), splitArea } } },
+        { SliderLAF::pingPongZones, 180, 90, 2.0, { { both.frame (0), bothArea }, { split.frame (1), splitArea } } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("type " + std::to_string (c.type) + ", value " + std::to_string (c.value));
-        Knob k (c.type, 1, c.width, c.height, 4.0, c.value);
+        Knob k (c.type, SliderLAF::clickZones, c.width, c.height, 4.0, c.value);
         EXPECT_TRUE (laftest::sameImage (k.render(), laftest::expectedDrawing (c.width, c.height, c.expected)));
     }
 }
@@ -221,7 +225,9 @@ TEST (SliderLAF, PressesStepAndToggleTheValue)
     struct Case
     {
         const char* name;
-        int type, mode, width, height;
+        SliderLAF::SliderTypes type;
+        SliderLAF::SliderModes mode;
+        int width, height;
         double maximum, start;
         std::vector<Press> presses;
         double expected;
@@ -229,34 +235,34 @@ TEST (SliderLAF, PressesStepAndToggleTheValue)
 
     const Case cases[] = {
         // Click to step, wrapping both ways.
-        { "mix type: left from the last step wraps to 0", 20, 2, 126, 38, 10.0, 6.0, { { {}, left } }, 0.0 },
-        { "mix type: right from 0 wraps to the last step", 20, 2, 126, 38, 10.0, 0.0, { { {}, right } }, 6.0 },
-        { "mix type: left then left", 20, 2, 126, 38, 10.0, 3.0, { { {}, left }, { {}, left } }, 5.0 },
-        { "mix type: right", 20, 2, 126, 38, 10.0, 3.0, { { {}, right } }, 2.0 },
-        { "mix type: right at the step count", 20, 2, 126, 38, 10.0, 7.0, { { {}, right } }, 6.0 },
-        { "mix type: right above the step count", 20, 2, 126, 38, 10.0, 9.0, { { {}, right } }, 0.0 },
-        { "mix type: left above the step count", 20, 2, 126, 38, 10.0, 9.0, { { {}, left } }, 0.0 },
-        { "mix type: middle button", 20, 2, 126, 38, 10.0, 3.0, { { {}, middle } }, 3.0 },
-        { "bbd type: left presses alternate", 21, 2, 126, 38, 1.0, 0.0, { { {}, left }, { {}, left }, { {}, left } }, 1.0 },
-        { "default step count is 3", 1, 2, 77, 38, 5.0, 2.0, { { {}, left } }, 0.0 },
+        { "mix type: left from the last step wraps to 0", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 6.0, { { {}, left } }, 0.0 },
+        { "mix type: right from 0 wraps to the last step", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 0.0, { { {}, right } }, 6.0 },
+        { "mix type: left then left", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 3.0, { { {}, left }, { {}, left } }, 5.0 },
+        { "mix type: right", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 3.0, { { {}, right } }, 2.0 },
+        { "mix type: right at the step count", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 7.0, { { {}, right } }, 6.0 },
+        { "mix type: right above the step count", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 9.0, { { {}, right } }, 0.0 },
+        { "mix type: left above the step count", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 9.0, { { {}, left } }, 0.0 },
+        { "mix type: middle button", SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0, 3.0, { { {}, middle } }, 3.0 },
+        { "bbd type: left presses alternate", SliderLAF::bbdTypeSelector, SliderLAF::clickToStep, 126, 38, 1.0, 0.0, { { {}, left }, { {}, left }, { {}, left } }, 1.0 },
+        { "default step count is 3", SliderLAF::smallSelector, SliderLAF::clickToStep, 77, 38, 5.0, 2.0, { { {}, left } }, 0.0 },
         // Three zones: thirds at 44 and 88 for a width of 134, nothing from 132 on.
-        { "ducking mode: middle third", 14, 1, 134, 26, 3.0, 0.0, { { { 60.0f, 13.0f }, left } }, 2.0 },
-        { "ducking mode: middle third twice", 14, 1, 134, 26, 3.0, 0.0, { { { 60.0f, 13.0f }, left }, { { 60.0f, 13.0f }, left } }, 0.0 },
-        { "ducking mode: first third", 14, 1, 134, 26, 3.0, 2.0, { { { 43.0f, 13.0f }, left } }, 1.0 },
-        { "ducking mode: last third starts at 88", 14, 1, 134, 26, 3.0, 0.0, { { { 88.0f, 13.0f }, left } }, 3.0 },
-        { "ducking mode: right of the zones", 14, 1, 134, 26, 3.0, 1.0, { { { 133.0f, 13.0f }, left } }, 1.0 },
-        { "ducking mode: below the zones", 14, 1, 134, 26, 3.0, 1.0, { { { 60.0f, 26.0f }, left } }, 1.0 },
-        { "ducking mode: the on zone again", 14, 1, 134, 26, 3.0, 3.0, { { { 100.0f, 13.0f }, right } }, 0.0 },
+        { "ducking mode: middle third", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 0.0, { { { 60.0f, 13.0f }, left } }, 2.0 },
+        { "ducking mode: middle third twice", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 0.0, { { { 60.0f, 13.0f }, left }, { { 60.0f, 13.0f }, left } }, 0.0 },
+        { "ducking mode: first third", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 2.0, { { { 43.0f, 13.0f }, left } }, 1.0 },
+        { "ducking mode: last third starts at 88", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 0.0, { { { 88.0f, 13.0f }, left } }, 3.0 },
+        { "ducking mode: right of the zones", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 1.0, { { { 133.0f, 13.0f }, left } }, 1.0 },
+        { "ducking mode: below the zones", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 1.0, { { { 60.0f, 26.0f }, left } }, 1.0 },
+        { "ducking mode: the on zone again", SliderLAF::duckingModeZones, SliderLAF::clickZones, 134, 26, 3.0, 3.0, { { { 100.0f, 13.0f }, right } }, 0.0 },
         // Two zones split at half the width.
-        { "rhythm: right half while zone 1 is on", 13, 1, 142, 90, 2.0, 1.0, { { { 100.0f, 45.0f }, left } }, 2.0 },
-        { "rhythm: last pixel of the left half", 13, 1, 142, 90, 2.0, 0.0, { { { 70.4f, 45.0f }, left } }, 1.0 },
-        { "rhythm: left half, twice", 13, 1, 142, 90, 2.0, 0.0, { { { 10.0f, 45.0f }, left }, { { 10.0f, 45.0f }, left } }, 0.0 },
-        { "ping-pong: split at 90", 15, 1, 180, 90, 2.0, 0.0, { { { 89.0f, 45.0f }, left } }, 1.0 },
-        { "ping-pong: right of the split", 15, 1, 180, 90, 2.0, 0.0, { { { 90.0f, 45.0f }, left } }, 2.0 },
-        { "ping-pong: below the knob goes to zone 2", 15, 1, 180, 90, 2.0, 0.0, { { { 10.0f, 95.0f }, left } }, 2.0 },
+        { "rhythm: right half while zone 1 is on", SliderLAF::rhythmZones, SliderLAF::clickZones, 142, 90, 2.0, 1.0, { { { 100.0f, 45.0f }, left } }, 2.0 },
+        { "rhythm: last pixel of the left half", SliderLAF::rhythmZones, SliderLAF::clickZones, 142, 90, 2.0, 0.0, { { { 70.4f, 45.0f }, left } }, 1.0 },
+        { "rhythm: left half, twice", SliderLAF::rhythmZones, SliderLAF::clickZones, 142, 90, 2.0, 0.0, { { { 10.0f, 45.0f }, left }, { { 10.0f, 45.0f }, left } }, 0.0 },
+        { "ping-pong: split at 90", SliderLAF::pingPongZones, SliderLAF::clickZones, 180, 90, 2.0, 0.0, { { { 89.0f, 45.0f }, left } }, 1.0 },
+        { "ping-pong: right of the split", SliderLAF::pingPongZones, SliderLAF::clickZones, 180, 90, 2.0, 0.0, { { { 90.0f, 45.0f }, left } }, 2.0 },
+        { "ping-pong: below the knob goes to zone 2", SliderLAF::pingPongZones, SliderLAF::clickZones, 180, 90, 2.0, 0.0, { { { 10.0f, 95.0f }, left } }, 2.0 },
         // Presses never set values of dragged knobs, nor of the blank type.
-        { "standard knob", 6, 0, 151, 185, 1.0, 0.25, { { { 75.0f, 75.0f }, left } }, 0.25 },
-        { "blank type", 0, 2, 90, 90, 5.0, 1.0, { { {}, left } }, 1.0 },
+        { "standard knob", SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.25, { { { 75.0f, 75.0f }, left } }, 0.25 },
+        { "blank type", SliderLAF::blank0, SliderLAF::clickToStep, 90, 90, 5.0, 1.0, { { {}, left } }, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -274,7 +280,7 @@ TEST (SliderLAF, PressesStepAndToggleTheValue)
 
 TEST (SliderLAF, ZonesActOnTheirRememberedStatesAfterOutsideChanges)
 {
-    Knob k (13, 1, 142, 90, 2.0, 0.0);
+    Knob k (SliderLAF::rhythmZones, SliderLAF::clickZones, 142, 90, 2.0, 0.0);
     k.render();
 
     k.press ({ 10.0f, 45.0f });
@@ -290,7 +296,7 @@ TEST (SliderLAF, ZonesActOnTheirRememberedStatesAfterOutsideChanges)
 
 TEST (SliderLAF, PressesSetTheFineDragAndClickKnobsLoseTheirOwnDrag)
 {
-    Knob k (6, 0, 151, 185, 1.0, 0.5);
+    Knob k (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.5);
     k.render();
     k.press ({ 75.0f, 75.0f }, right);
     EXPECT_DOUBLE_EQ (k.slider.getVelocitySensitivity(), 0.01);
@@ -301,7 +307,7 @@ TEST (SliderLAF, PressesSetTheFineDragAndClickKnobsLoseTheirOwnDrag)
     // A dragged knob keeps its drag; click knobs stop dragging at their first press.
     ASSERT_FALSE (static_cast<bool> (k.slider.onDragStart));
 
-    Knob stepper (20, 2, 126, 38, 10.0);
+    Knob stepper (SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0);
     stepper.render();
     ASSERT_TRUE (static_cast<bool> (stepper.slider.onDragStart));
     stepper.slider.onDragStart();
@@ -311,7 +317,7 @@ TEST (SliderLAF, PressesSetTheFineDragAndClickKnobsLoseTheirOwnDrag)
 TEST (SliderLAF, BindingSetsUpTheValueBox)
 {
     // Dragged knob: an editable box below it, hidden until hovered.
-    Knob k (6, 0, 151, 185, 1.0, 0.5);
+    Knob k (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.5);
     k.render();
     EXPECT_EQ (k.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
     EXPECT_TRUE (k.slider.isTextBoxEditable());
@@ -331,14 +337,14 @@ TEST (SliderLAF, BindingSetsUpTheValueBox)
     EXPECT_EQ (k.laf.textBox->getAlpha(), 0.0f);
     EXPECT_EQ (k.laf.textBox->getBounds(), juce::Rectangle<int> (10, 157, 131, 32));
 
-    Knob noBox (6, 0, 151, 185, 1.0);
+    Knob noBox (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0);
     noBox.laf.labelEnabled = false;
     noBox.render();
     EXPECT_EQ (noBox.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
     EXPECT_EQ (noBox.laf.textBox, nullptr);
 
     // Value-text knob: the box only appears for typing.
-    Knob valueText (19, 0, 58, 19, 10.0);
+    Knob valueText (SliderLAF::mainOutFader, SliderLAF::dragWithValueBox, 58, 19, 10.0);
     valueText.slider.setDoubleClickReturnValue (true, 1.0);
     valueText.laf.drawValueText = 1;
     valueText.render();
@@ -353,7 +359,7 @@ TEST (SliderLAF, BindingSetsUpTheValueBox)
     EXPECT_FALSE (valueText.laf.textBox->isVisible());
 
     // Click knobs: no box in sight.
-    Knob stepper (20, 2, 126, 38, 10.0);
+    Knob stepper (SliderLAF::mixTypeSelector, SliderLAF::clickToStep, 126, 38, 10.0);
     stepper.render();
     ASSERT_NE (stepper.laf.textBox, nullptr);
     EXPECT_FALSE (stepper.laf.textBox->isVisible());
@@ -363,22 +369,23 @@ TEST (SliderLAF, ValueBoxLayoutFollowsTheParentSize)
 {
     struct Case
     {
-        int type, width, height, parentWidth, parentHeight;
+        SliderLAF::SliderTypes type;
+        int width, height, parentWidth, parentHeight;
         juce::Rectangle<int> expectedBox;
         float expectedFontHeight;
     };
 
     const Case cases[] = {
-        { 6, 151, 185, 820, 1218, { 10, 152, 131, 32 }, 30.45f }, // module panel
-        { 6, 58, 80, 1001, 609, { -51, 63, 160, 16 }, 15.225f },  // main panel
-        { 5, 80, 85, 820, 1218, { -25, 0, 131, 32 }, 30.45f },    // offsets: box on top
-        { 7, 113, 260, 410, 609, { 24, 243, 65, 16 }, 15.225f },  // small window
-        { 6, 151, 185, 0, 0, { 75, 185, 0, 0 }, 0.1f },           // empty parent
+        { SliderLAF::standardKnob, 151, 185, 820, 1218, { 10, 152, 131, 32 }, 30.45f },      // module panel
+        { SliderLAF::standardKnob, 58, 80, 1001, 609, { -51, 63, 160, 16 }, 15.225f },       // main panel
+        { SliderLAF::offsetKnob, 80, 85, 820, 1218, { -25, 0, 131, 32 }, 30.45f },           // offsets: box on top
+        { SliderLAF::delayHpfInputFader, 113, 260, 410, 609, { 24, 243, 65, 16 }, 15.225f }, // small window
+        { SliderLAF::standardKnob, 151, 185, 0, 0, { 75, 185, 0, 0 }, 0.1f },                // empty parent
     };
 
     for (const auto& c : cases)
     {
-        Knob k (c.type, 0, c.width, c.height, 1.0, 0.0, c.parentWidth, c.parentHeight);
+        Knob k (c.type, SliderLAF::dragWithValueBox, c.width, c.height, 1.0, 0.0, c.parentWidth, c.parentHeight);
         const auto layout = k.laf.getSliderLayout (k.slider);
         EXPECT_EQ (layout.sliderBounds, juce::Rectangle<int> (0, 0, c.width, c.height)) << c.type;
         EXPECT_EQ (layout.textBoxBounds, c.expectedBox) << c.type << " in " << c.parentWidth << "x" << c.parentHeight;
@@ -395,7 +402,7 @@ TEST (SliderLAF, ValueBoxLayoutFollowsTheParentSize)
 
 TEST (SliderLAF, ValueBoxFadesInOnHoverHoldsAndFadesOut)
 {
-    Knob k (6, 0, 151, 185, 1.0, 0.5);
+    Knob k (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.5);
     k.render();
     auto& box = *k.laf.textBox;
     const auto e = laftest::mouseEvent (k.slider, { 10.0f, 10.0f });
@@ -447,7 +454,7 @@ TEST (SliderLAF, ValueBoxFadesInOnHoverHoldsAndFadesOut)
 
 TEST (SliderLAF, ValueBoxFollowsValueChangesWhenAskedTo)
 {
-    Knob k (6, 0, 151, 185, 1.0, 0.5);
+    Knob k (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0, 0.5);
     k.laf.showLabelOnChange = 1;
     k.render();
     const auto e = laftest::mouseEvent (k.slider, {});
@@ -475,7 +482,7 @@ TEST (SliderLAF, TimersIdleWithoutAValueBox)
     EXPECT_FALSE (unbound.isTimerRunning (0));
 
     // No box in use: a started fade stops at its first tick instead of ticking forever.
-    Knob k (6, 0, 151, 185, 1.0);
+    Knob k (SliderLAF::standardKnob, SliderLAF::dragWithValueBox, 151, 185, 1.0);
     k.laf.labelEnabled = false;
     k.render();
     k.laf.mouseEnter (laftest::mouseEvent (k.slider, {}));
@@ -483,7 +490,7 @@ TEST (SliderLAF, TimersIdleWithoutAValueBox)
     EXPECT_FALSE (k.laf.isTimerRunning (0));
 
     // Value-text knobs do not fade on hover.
-    Knob valueText (19, 0, 58, 19, 10.0);
+    Knob valueText (SliderLAF::mainOutFader, SliderLAF::dragWithValueBox, 58, 19, 10.0);
     valueText.laf.drawValueText = 1;
     valueText.render();
     valueText.laf.mouseEnter (laftest::mouseEvent (valueText.slider, {}));
@@ -495,7 +502,7 @@ TEST (SliderLAF, ValueTextIsDrawnInYellowOnTheRightHalfUnlessTyped)
     using namespace BinaryData;
     const Strip fader { temp_binary_data_13, temp_binary_data_13Size, 113 };
 
-    Knob k (19, 0, 116, 34, 10.0, 3.14, 1001, 609);
+    Knob k (SliderLAF::mainOutFader, SliderLAF::dragWithValueBox, 116, 34, 10.0, 3.14, 1001, 609);
     k.laf.drawValueText = 1;
     k.render(); // binds, and asks for a paint with the layout of the new size
     const auto drawn = k.render();
@@ -521,7 +528,7 @@ TEST (SliderLAF, ValueTextIsDrawnInYellowOnTheRightHalfUnlessTyped)
     EXPECT_TRUE (laftest::sameImage (k.render(), frameOnly));
 
     // Without a value box the knob draws nothing at all.
-    Knob noBox (19, 0, 116, 34, 10.0, 3.14, 1001, 609);
+    Knob noBox (SliderLAF::mainOutFader, SliderLAF::dragWithValueBox, 116, 34, 10.0, 3.14, 1001, 609);
     noBox.laf.drawValueText = 1;
     noBox.laf.labelEnabled = false;
     EXPECT_TRUE (laftest::isBlank (noBox.render()));
