@@ -6,23 +6,31 @@
 #include "state/PresetFiles.h"
 #include "state/StateBlob.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace DefaultPresetSize
 {
 namespace
 {
-juce::Array<juce::File> presetFilesIn (const juce::File& folder)
+// The preset files directly in the folder, by path. Listed by bytes: the framework's own listing
+// misreads names that are not valid UTF-8.
+std::vector<PresetFiles::Entry> presetFilesIn (const juce::File& folder)
 {
-    if (! folder.isDirectory())
-        return {};
-
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention);
-    files.sort();
-    return files;
+    auto entries = PresetFiles::listFolder (folder);
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const PresetFiles::Entry& e) {
+                       return e.isFolder || ! e.name.endsWith (Globals::PresetExtention);
+                   }),
+                   entries.end());
+    std::sort (entries.begin(), entries.end(), [] (const PresetFiles::Entry& a, const PresetFiles::Entry& b) {
+        return a.file < b.file;
+    });
+    return entries;
 }
 
-bool isDefault (const juce::File& file)
+bool isDefault (const PresetFiles::Entry& entry)
 {
-    return file.getFileName().equalsIgnoreCase ("Default" + Globals::PresetExtention);
+    return entry.name.equalsIgnoreCase ("Default" + Globals::PresetExtention);
 }
 
 void setSizeEntry (juce::XmlElement& state, const juce::String& id, int size)
@@ -51,20 +59,21 @@ void setSizeEntry (juce::XmlElement& state, const juce::String& id, int size)
 
 bool store (const juce::File& presetsFolder, int width, int height)
 {
-    for (const auto& file : presetFilesIn (presetsFolder))
-        if (file.getFileName().startsWithChar ('.'))
-            PresetFiles::trashOrDelete (file);
+    // Hidden presets go to the trash; where it cannot take one, the file stays: nobody named it.
+    for (const auto& entry : presetFilesIn (presetsFolder))
+        if (entry.name.startsWithChar ('.'))
+            PresetFiles::moveToTrash (entry.file);
 
     const auto files = presetFilesIn (presetsFolder);
     juce::MemoryBlock content;
 
-    for (const auto& file : files)
+    for (const auto& entry : files)
     {
-        if (! isDefault (file))
+        if (! isDefault (entry))
             continue;
 
         juce::MemoryBlock bytes;
-        if (PresetFiles::readPreset (file, bytes) == BoundedRead::Result::done)
+        if (PresetFiles::readPreset (entry.file, bytes) == BoundedRead::Result::done)
             content.append (bytes.getData(), bytes.getSize());
     }
 
@@ -82,9 +91,9 @@ bool store (const juce::File& presetsFolder, int width, int height)
 
     bool written = false;
 
-    for (const auto& file : files)
-        if (isDefault (file))
-            written = (PresetFiles::replacePreset (file, blob) == PresetFiles::Result::done) || written;
+    for (const auto& entry : files)
+        if (isDefault (entry))
+            written = (PresetFiles::replacePreset (entry.file, blob) == PresetFiles::Result::done) || written;
 
     return written;
 }

@@ -6,7 +6,7 @@
 // instance starts from.
 namespace DefaultPresetSize
 {
-/** Removes the hidden preset files directly in the folder (to the trash where there is one),
+/** Moves the hidden preset files directly in the folder to the trash (one it cannot take stays),
     then writes the width and height into every file of the folder named "Default" plus the
     preset extension, ignoring case. The first such file is read, patched and written to all of
     them. Entries missing from it are appended. A folder without Default, or a Default that is

@@ -203,12 +203,4 @@ bool moveToTrash (const juce::File& entry)
 {
     return inside (entry) && trash (entry);
 }
-
-bool trashOrDelete (const juce::File& entry)
-{
-    if (! inside (entry))
-        return false;
-
-    return trash (entry) || NoReplace::deleteEntry (entry);
-}
 } // namespace PresetFiles

@@ -92,8 +92,4 @@ Result createFolder (const juce::File& folder);
 /** Moves a preset or folder to the user's desktop trash, where file managers can restore it.
     Where the trash cannot take it, nothing changes and the answer is false. */
 bool moveToTrash (const juce::File& entry);
-
-/** moveToTrash(), or where the trash fails, deletes instead (a folder with its content, never
-    following a link). True when the entry is gone. */
-bool trashOrDelete (const juce::File& entry);
 } // namespace PresetFiles

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "editor/DefaultPresetSize.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "resources/ImageStore.h"
 #include "state/ProductPaths.h"
 #include "support/ComponentRender.h"
 
+#include <cstdio>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -475,6 +479,46 @@ TEST_F (SetDefaultSize, RewritesEveryDefaultAndRemovesHiddenPresetsOfTheRoot)
     // A new instance starts at that size.
     PluginProcessor next;
     EXPECT_EQ ((int) next.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1400);
+}
+
+TEST_F (SetDefaultSize, HiddenPresetsTheTrashCannotTakeStayAndOddNamesAreLeftAlone)
+{
+    PluginProcessor processor; // writes Default with 1001 x 609
+    const auto defaultFile = presets.getChildFile ("Default.K480Preset");
+    ASSERT_TRUE (defaultFile.existsAsFile());
+
+    // No usable desktop trash: a plain file where its folder should be.
+    struct BlockedTrash
+    {
+        juce::File file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+        ~BlockedTrash() { file.deleteFile(); }
+    } trash;
+    trash.file.deleteRecursively();
+    ASSERT_TRUE (trash.file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (trash.file.replaceWithText ("in the way"));
+
+    const auto hidden = presets.getChildFile (".old.K480Preset");
+    ASSERT_TRUE (hidden.replaceWithText ("kept"));
+
+    // A name that is not UTF-8 (an overlong form), which the framework's own listing misreads.
+    const auto oddPath = presets.getFullPathName().toStdString() + "/Caf\xC1\x81.K480Preset";
+    {
+        std::FILE* odd = std::fopen (oddPath.c_str(), "w");
+        ASSERT_NE (odd, nullptr);
+        std::fputs ("odd", odd);
+        std::fclose (odd);
+    }
+
+    EXPECT_TRUE (DefaultPresetSize::store (presets, 1200, 730));
+
+    const auto state = stateIn (defaultFile);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (sizeEntries (*state), juce::StringArray ({ "ov_k480_width=1200.0", "ov_k480_height=730.0" }));
+    EXPECT_EQ (hidden.loadFileAsString(), "kept");
+
+    struct stat info;
+    EXPECT_EQ (::stat (oddPath.c_str(), &info), 0);
+    EXPECT_EQ (info.st_size, 3);
 }
 
 TEST_F (SetDefaultSize, AppendsMissingEntriesWithTheWindowSize)

@@ -2,6 +2,7 @@
 
 #include "state/PresetFiles.h"
 #include "state/ProductPaths.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <functional>
 #include <ostream>
@@ -300,8 +301,6 @@ TEST_F (PresetFileOps, NothingIsChangedOutsideThePresetsFolder)
     EXPECT_EQ (PresetFiles::copyFile (preset, presets.getChildFile ("Out/Lead.K480Preset")), Result::refused);
     EXPECT_EQ (PresetFiles::replacePreset (away, blob ("new")), Result::refused);
     EXPECT_EQ (PresetFiles::createFolder (presets), Result::refused);
-    EXPECT_FALSE (PresetFiles::trashOrDelete (presets));
-    EXPECT_FALSE (PresetFiles::trashOrDelete (away));
     EXPECT_FALSE (PresetFiles::moveToTrash (presets));
     EXPECT_FALSE (PresetFiles::moveToTrash (away));
     EXPECT_EQ (away.loadFileAsString(), "away");
@@ -309,6 +308,12 @@ TEST_F (PresetFileOps, NothingIsChangedOutsideThePresetsFolder)
 
     // Reading from outside is an import, which is allowed.
     EXPECT_EQ (PresetFiles::copyFile (away, presets.getChildFile ("away.K480Preset")), Result::done);
+
+    // Only of what can be a preset: a drop copies on the message thread.
+    const auto huge = outside.getChildFile ("huge.K480Preset");
+    specialfiles::make (specialfiles::Kind::oversized, huge, blob ("head"));
+    EXPECT_EQ (PresetFiles::copyFile (huge, presets.getChildFile ("huge.K480Preset")), Result::refused);
+    EXPECT_FALSE (presets.getChildFile ("huge.K480Preset").exists());
     EXPECT_EQ (PresetFiles::createFolder (presets.getChildFile ("A/B")), Result::done);
     EXPECT_EQ (PresetFiles::createFolder (presets.getChildFile ("A/B")), Result::targetExists);
 }
