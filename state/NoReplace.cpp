@@ -3,7 +3,9 @@
 #include "ProductPaths.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,9 +68,10 @@ bool writeAll (int fd, const void* data, size_t size)
     return true;
 }
 
-bool copyContent (int in, int out)
+bool copyContent (int in, int out, size_t maxBytes)
 {
     std::vector<char> buffer (1 << 16);
+    size_t copied = 0;
 
     for (;;)
     {
@@ -83,6 +86,11 @@ bool copyContent (int in, int out)
         if (got == 0)
             return true;
 
+        // A file that grew past the limit while it was copied.
+        copied += (size_t) got;
+        if (copied > maxBytes)
+            return false;
+
         if (! writeAll (out, buffer.data(), (size_t) got))
             return false;
     }
@@ -96,7 +104,7 @@ void syncFolder (const std::string& folder)
         ::fsync (dir.fd);
 }
 
-Result copyFileContent (const std::string& source, const std::string& target)
+Result copyFileContent (const std::string& source, const std::string& target, size_t maxBytes = std::numeric_limits<size_t>::max())
 {
     // Non-blocking, so that a pipe or device at the source cannot hang the message thread.
     ScopedFd in (::open (source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -105,12 +113,15 @@ Result copyFileContent (const std::string& source, const std::string& target)
     if (! in.ok() || ::fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode))
         return Result::failed;
 
+    if ((uintmax_t) info.st_size > maxBytes)
+        return Result::refused;
+
     ScopedFd out (::open (target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
 
     if (! out.ok())
         return errno == EEXIST ? Result::targetExists : Result::failed;
 
-    const bool copied = copyContent (in.fd, out.fd) && ::fsync (out.fd) == 0;
+    const bool copied = copyContent (in.fd, out.fd, maxBytes) && ::fsync (out.fd) == 0;
 
     if (out.reset() && copied)
         return Result::done;
@@ -445,9 +456,9 @@ Result move (const juce::File& source, const juce::File& target)
     }
 }
 
-Result copyFile (const juce::File& source, const juce::File& target)
+Result copyFile (const juce::File& source, const juce::File& target, size_t maxBytes)
 {
-    return copyFileContent (pathOf (source), pathOf (target));
+    return copyFileContent (pathOf (source), pathOf (target), maxBytes);
 }
 
 Result copyFolder (const juce::File& source, const juce::File& target)

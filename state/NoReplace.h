@@ -21,8 +21,9 @@ enum class Result
     removed only once the copy is complete, otherwise the partial copy is removed again. */
 Result move (const juce::File& source, const juce::File& target);
 
-/** Copies the content of a file (following a link) into a new file. A partial copy is removed. */
-Result copyFile (const juce::File& source, const juce::File& target);
+/** Copies the content of a file (following a link) into a new file. A partial copy is removed.
+    A source of more than maxBytes is refused. */
+Result copyFile (const juce::File& source, const juce::File& target, size_t maxBytes);
 
 /** Copies a folder with everything below it into a new folder. The whole source is listed
     before anything is written; links are copied as links and never followed. A target inside

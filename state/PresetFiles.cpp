@@ -168,7 +168,7 @@ Result move (const juce::File& source, const juce::File& target)
 
 Result copyFile (const juce::File& source, const juce::File& target)
 {
-    return inside (target) ? NoReplace::copyFile (source, target) : Result::refused;
+    return inside (target) ? NoReplace::copyFile (source, target, largestPresetBytes) : Result::refused;
 }
 
 Result copyFolder (const juce::File& source, const juce::File& target)

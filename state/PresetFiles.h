@@ -72,7 +72,8 @@ bool ensurePresetsFolder();
 /** Renames or moves a preset, folder or link. Both paths inside the presets folder. */
 Result move (const juce::File& source, const juce::File& target);
 
-/** Copies one file's content into a new file (imports, Shift drops). */
+/** Copies one file's content into a new file (imports, Shift drops). A file larger than a
+    preset can be is refused, so that a drop never copies without bound on the message thread. */
 Result copyFile (const juce::File& source, const juce::File& target);
 
 /** Copies a folder into a new folder: the source is listed first, links are copied as links,

@@ -248,14 +248,15 @@ TEST_F (PresetFileOps, WithoutATrashNothingIsTrashedAndDeletingFollowsNoLink)
     link (outside.getFullPathName(), folder.getChildFile ("toOutside"));
     const auto preset = write (presets.getChildFile ("Lead.K480Preset"), "lead");
 
-    // The browser's Delete goes to the trash only; Set Default Size deletes instead.
+    // Nothing goes anywhere but to the trash.
     EXPECT_FALSE (PresetFiles::moveToTrash (preset));
     EXPECT_FALSE (PresetFiles::moveToTrash (folder));
     EXPECT_EQ (preset.loadFileAsString(), "lead");
     EXPECT_EQ (folder.getChildFile ("p.K480Preset").loadFileAsString(), "p");
 
-    EXPECT_TRUE (PresetFiles::trashOrDelete (preset));
-    EXPECT_TRUE (PresetFiles::trashOrDelete (folder));
+    // Deleting for good (a move across devices does it to its source) follows no link.
+    EXPECT_TRUE (NoReplace::deleteEntry (preset));
+    EXPECT_TRUE (NoReplace::deleteEntry (folder));
     EXPECT_FALSE (preset.exists());
     EXPECT_FALSE (folder.exists());
     EXPECT_EQ (kept.loadFileAsString(), "kept");
