@@ -3,9 +3,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 // The parameter tree's undo history is shared with hosts, which read and replace the state from
-// their own threads: every use of it holds one lock.
-
-// An undo manager whose every use holds `lock`.
+// their own threads. The manager carries the lock that its users take; the framework's own tree
+// flush takes the tree's lock instead (see PluginProcessor.h).
 class GuardedUndoManager : public juce::UndoManager
 {
 public:
