@@ -19,7 +19,6 @@ constexpr size_t largestSettingsBytes = 16 * 1024 * 1024;
 // A write holds the lock for one read and one write of a small file: a timer's write waits
 // briefly and otherwise tries again later, a closing browser's write waits longer.
 constexpr int timerLockWaitMs = 50;
-constexpr int closingLockWaitMs = 2000;
 constexpr int retryAfterMs = 200;
 
 /** Whether the bytes may be handed to the framework's XML reader. It overruns or hangs on
@@ -234,14 +233,14 @@ void PresetSettingsFile::DelayedWrite::timerCallback()
         startTimer (retryAfterMs);
 }
 
-void PresetSettingsFile::flush()
+void PresetSettingsFile::flush (int millisecondsToWaitForLock)
 {
     // Stopping takes the framework's timer lock: only when there is something to stop.
     if (delayedWrite.isTimerRunning())
         delayedWrite.stopTimer();
 
     if (needsToBeSaved())
-        write (closingLockWaitMs, true);
+        write (millisecondsToWaitForLock, true);
 }
 
 PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitForLock, bool writeWithoutLock)

@@ -33,9 +33,12 @@ public:
     /** Splits a stored favourites value as readFavourites() does. */
     static juce::StringArray parseFavourites (const juce::String& value);
 
-    /** Writes a pending change now, merged with the file as it is on disk. Waits a while for
-        another process's write to end, and then writes all the same. */
-    void flush();
+    /** How long a closing browser's write waits for another process's write to end. */
+    static constexpr int closingLockWaitMs = 2000;
+
+    /** Writes a pending change now, merged with the file as it is on disk. Waits up to the given
+        time for another process's write to end, and then writes all the same. */
+    void flush (int millisecondsToWaitForLock = closingLockWaitMs);
 
     /** The lock file that serialises writes to a settings file. */
     static juce::File lockFileFor (const juce::File& settingsFile);

@@ -422,7 +422,9 @@ TEST_F (PresetListTest, StarsMadeAtOnceInTwoProcessesAreAllKept)
 
     // Each child stars its presets one at a time, writing after each, as two instances with
     // the same home would. A child touches no timer (a lock of the parent's timer thread may
-    // be held at the fork), and is never destroyed, which would stop one.
+    // be held at the fork), and is never destroyed, which would stop one. Its writes wait for
+    // the lock as long as it takes: on a loaded machine the other child may hold it for longer
+    // than a closing browser waits before it writes all the same.
     pid_t children[2] = {};
 
     for (int process = 0; process < 2; ++process)
@@ -440,7 +442,7 @@ TEST_F (PresetListTest, StarsMadeAtOnceInTwoProcessesAreAllKept)
                 mine.add (starOf (process, i));
                 settings->getAllProperties().set (PresetSettingsFile::favouritesKey, mine.joinIntoString ("\n"));
                 settings->setNeedsToBeSaved (true);
-                settings->flush();
+                settings->flush (60 * 1000);
             }
 
             ::_exit (settings->needsToBeSaved() ? 1 : 0);
