@@ -1,10 +1,13 @@
 #include "Art.h"
 
+#include <mutex>
+
 namespace art
 {
 namespace
 {
 juce::Typeface::Ptr regularFace, boldFace;
+std::mutex textLock;
 
 juce::Typeface::Ptr loadFace (const juce::File& file)
 {
@@ -12,6 +15,11 @@ juce::Typeface::Ptr loadFace (const juce::File& file)
     if (! file.loadFileAsData (data) || data.getSize() == 0)
         return {};
     return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+}
+
+juce::Font font (float height, bool bold)
+{
+    return juce::Font (bold ? boldFace : regularFace).withHeight (height);
 }
 } // namespace
 
@@ -22,14 +30,16 @@ bool loadFonts (const juce::File& fontFolder)
     return regularFace != nullptr && boldFace != nullptr;
 }
 
-juce::Font font (float height, bool bold)
+float textWidth (const juce::String& s, float height, bool bold)
 {
-    return juce::Font (bold ? boldFace : regularFace).withHeight (height);
+    const std::lock_guard<std::mutex> guard (textLock);
+    return font (height, bold).getStringWidthFloat (s);
 }
 
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, float height, juce::Colour c,
            bool bold, juce::Justification j, float kerning)
 {
+    const std::lock_guard<std::mutex> guard (textLock);
     auto f = font (height, bold);
     f.setExtraKerningFactor (kerning);
     g.setFont (f);

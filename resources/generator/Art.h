@@ -27,7 +27,13 @@ const juce::Colour bodyBottom { 0xff1b1e23 };
 
 /** Loads the vendored DejaVu faces; every text of every image uses them, never a system font. */
 bool loadFonts (const juce::File& fontFolder);
-juce::Font font (float height, bool bold = true);
+
+// The images are drawn on several threads, but the framework's typefaces and glyph cache are
+// not safe to use from two at once: the functions below are the only ways to measure or draw
+// text, and each holds one lock while it does.
+
+/** The width of s on one line, without extra kerning. */
+float textWidth (const juce::String& s, float height, bool bold = true);
 
 /** Text fitted into r on one line, letter-spaced by kerning (a fraction of the height). */
 void text (juce::Graphics&, const juce::String&, juce::Rectangle<float> r, float height, juce::Colour,

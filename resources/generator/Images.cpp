@@ -21,7 +21,7 @@ const Colour sharedAccent = colour::output;
 float fitHeight (const juce::String& s, float maxWidth, float maxHeight, bool bold = true)
 {
     float h = maxHeight;
-    while (h > 8.0f && font (h, bold).getStringWidthFloat (s) > maxWidth)
+    while (h > 8.0f && textWidth (s, h, bold) > maxWidth)
         h -= 0.5f;
     return h;
 }
@@ -69,8 +69,7 @@ juce::Image moduleOrder()
         switchFace (g, face, false, sharedAccent, false, 6.0f);
         const juce::String first = frame == 0 ? "BBD" : "REV", second = frame == 0 ? "REV" : "BBD";
         const float th = 19.0f;
-        auto f = font (th);
-        const float w1 = f.getStringWidthFloat (first), w2 = f.getStringWidthFloat (second), wa = f.getStringWidthFloat (">");
+        const float w1 = textWidth (first, th), w2 = textWidth (second, th), wa = textWidth (">", th);
         float x = face.getCentreX() - (w1 + wa + w2 + 6) / 2;
         auto colourOf = [] (const juce::String& s) {
             return s == "BBD" ? delayAccent : reverbAccent;
