@@ -93,6 +93,25 @@ configure_instrumented() {
 configure_asan() { configure_instrumented "$ASAN_BUILD_DIR" -DQUILLMOOR_FUZZ=ON; }
 configure_tsan() { configure_instrumented "$TSAN_BUILD_DIR" -DQUILLMOOR_TSAN=ON; }
 
+# Draws every image once more with the generator built with ThreadSanitizer, into a throw-away
+# folder: a data race between its drawing threads fails the run, and so does an image that is
+# not the very bytes the plain build drew.
+check_resgen_under_tsan() {
+    local out
+    out="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-resgen.XXXXXX")"
+    echo "Drawing the interface images under ThreadSanitizer"
+    with_temp_home "$TSAN_BUILD_DIR/quillmoor_resgen_artefacts/RelWithDebInfo/quillmoor_resgen" \
+        generate "$out" "$ROOT/resources/fonts"
+    local drawn=0 f
+    for f in "$out"/img*.png; do
+        cmp "$f" "$PLAIN_BUILD_DIR/resources/${f##*/}"
+        drawn=$((drawn + 1))
+    done
+    [ "$drawn" -eq "$(find "$PLAIN_BUILD_DIR/resources" -maxdepth 1 -name 'img*.png' | wc -l)" ] ||
+        { echo "The generator under ThreadSanitizer drew $drawn images, the plain build a different number" >&2; return 1; }
+    rm -rf "$out"
+}
+
 # Any finding fails the run: UndefinedBehaviorSanitizer's reports are made fatal here, and the
 # leak check is on.
 export_sanitizer_options() {
