@@ -11,6 +11,9 @@
     file that the product did not write and that cannot be read safely is neither read nor
     written over. The file is only ever read without blocking and within a size limit, by this
     class itself: the framework's own reading and writing of it is never used.
+    Each favourite is a line of the value: the absolute path itself, or, for a path that a line
+    cannot hold as it is (one holding a line break, or bytes that are not valid UTF-8), the
+    path's bytes percent-encoded behind "file://", a form that no path stored as it is can take.
     Message thread only. */
 class PresetSettingsFile : public juce::PropertiesFile
 {
@@ -25,13 +28,16 @@ public:
 
     static inline const juce::String favouritesKey { "favoritePresets" };
 
-    /** The stored favourites: split at LF, CR or CR LF, whitespace-only lines dropped, repeats
-        (ignoring case) dropped after the first. A missing or unreadable file gives none. The
-        list read becomes the base that later writes compare against. */
+    /** The stored favourites: split at LF, CR or CR LF, whitespace-only lines dropped, encoded
+        paths decoded, repeats (ignoring case) dropped after the first. A missing or unreadable
+        file gives none. The list read becomes the base that later writes compare against. */
     juce::StringArray readFavourites();
 
     /** Splits a stored favourites value as readFavourites() does. */
     static juce::StringArray parseFavourites (const juce::String& value);
+
+    /** The value that stores these favourites: one line each, joined by line feeds. */
+    static juce::String joinFavourites (const juce::StringArray& paths);
 
     /** How long a closing browser's write waits for another process's write to end. */
     static constexpr int closingLockWaitMs = 2000;
