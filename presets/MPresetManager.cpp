@@ -191,7 +191,10 @@ void MPresetManager::setUpList()
         favouritesItem->setSelected (true, true);
     };
 
-    settingsFile = std::make_unique<PresetSettingsFile>();
+    settingsFile = std::make_unique<PresetSettingsFile> (processor->favouritesSession);
+    settingsFile->onCannotWrite = [file = ProductPaths::settingsFile()] {
+        alert ("Favorites", "The favorites could not be saved in " + file.getFullPathName() + ". They are kept until the plug-in is closed.");
+    };
     listModel.loadFavoritesFromSettings (settingsFile.get());
 
     listBox.setModel (&listModel);

@@ -260,6 +260,21 @@ juce::String decoded (const juce::String& line)
     return juce::String::fromUTF8 (path.data(), (int) path.size());
 }
 
+/** The favourites on disk with one browser's change applied: what it removed since the base
+    it read, taken out, and what it added, appended. */
+juce::StringArray withChange (juce::StringArray onDisk, const juce::StringArray& base, const juce::StringArray& current)
+{
+    for (const auto& path : base)
+        if (! current.contains (path))
+            onDisk.removeString (path, true);
+
+    for (const auto& path : current)
+        if (! base.contains (path) && ! onDisk.contains (path))
+            onDisk.add (path);
+
+    return onDisk;
+}
+
 // The framework gets no file and no delay, so it never reads or writes one, nor starts its own
 // timer: all of that happens here.
 juce::PropertiesFile::Options withoutDelayedSave()
@@ -270,22 +285,52 @@ juce::PropertiesFile::Options withoutDelayedSave()
 }
 } // namespace
 
-PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile()) {}
+PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile(), nullptr) {}
 
-PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk)
+PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk) : PresetSettingsFile (settingsFileOnDisk, nullptr) {}
+
+PresetSettingsFile::PresetSettingsFile (Session& instanceSession) : PresetSettingsFile (ProductPaths::settingsFile(), &instanceSession) {}
+
+PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk, Session* instanceSession)
     : juce::PropertiesFile (juce::File(), withoutDelayedSave()),
-      location (settingsFileOnDisk)
+      location (settingsFileOnDisk),
+      session (instanceSession)
 {
     juce::StringPairArray values (false);
-    readProperties (location, values);
+    const auto onDisk = readProperties (location, values);
     getAllProperties().addArray (values);
+    base = parseFavourites (getValue (favouritesKey));
+
+    if (session == nullptr || ! session->unsaved)
+        return;
+
+    // The change the last browser could not write, applied to the file as it is now; over a
+    // file that cannot be read, the last list stands as it was. It is written again soon.
+    session->unsaved = false;
+    auto current = session->current;
+
+    if (onDisk == OnDisk::untouchable)
+        base = session->base;
+    else
+        current = withChange (base, session->base, session->current);
+
+    getAllProperties().set (favouritesKey, joinFavourites (current));
+    setNeedsToBeSaved (true);
+    delayedWrite.startTimer (ProductPaths::settingsFileOptions().millisecondsBeforeSaving);
 }
 
 PresetSettingsFile::~PresetSettingsFile()
 {
     flush();
 
-    // What failed to write stays unwritten.
+    // What failed to write stays unwritten on disk; the instance keeps it for its next browser.
+    if (needsToBeSaved() && session != nullptr)
+    {
+        session->unsaved = true;
+        session->base = base;
+        session->current = readFavourites();
+    }
+
     setNeedsToBeSaved (false);
 }
 
@@ -328,10 +373,9 @@ juce::String PresetSettingsFile::joinFavourites (const juce::StringArray& paths)
     return lines.joinIntoString ("\n");
 }
 
-juce::StringArray PresetSettingsFile::readFavourites()
+juce::StringArray PresetSettingsFile::readFavourites() const
 {
-    base = parseFavourites (getValue (favouritesKey));
-    return base;
+    return parseFavourites (getValue (favouritesKey));
 }
 
 void PresetSettingsFile::propertyChanged()
@@ -344,10 +388,31 @@ void PresetSettingsFile::DelayedWrite::timerCallback()
 {
     stopTimer();
 
+    if (! owner.needsToBeSaved())
+        return;
+
+    const auto outcome = owner.write (timerLockWaitMs, false);
+
     // Another instance is writing: this change waits for it, without holding up the message
-    // thread, and is merged with what it wrote.
-    if (owner.needsToBeSaved() && owner.write (timerLockWaitMs, false) == Outcome::lockTaken)
+    // thread, and is merged with what it wrote. A file that cannot be written is tried again
+    // at the next change, and on closing.
+    if (outcome == Outcome::lockTaken)
         startTimer (retryAfterMs);
+    else if (outcome == Outcome::notWritten)
+        owner.reportCannotWrite();
+}
+
+void PresetSettingsFile::reportCannotWrite()
+{
+    auto& reported = session != nullptr ? session->failureReported : failureReported;
+
+    if (reported)
+        return;
+
+    reported = true;
+
+    if (onCannotWrite)
+        onCannotWrite();
 }
 
 void PresetSettingsFile::flush (int millisecondsToWaitForLock)
@@ -374,18 +439,8 @@ PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitFor
     if (readProperties (location, onDisk) == OnDisk::untouchable)
         return Outcome::notWritten;
 
-    const auto current = parseFavourites (getValue (favouritesKey));
-    auto merged = parseFavourites (onDisk[favouritesKey]);
-
-    for (const auto& path : base)
-        if (! current.contains (path))
-            merged.removeString (path, true);
-
-    for (const auto& path : current)
-        if (! base.contains (path) && ! merged.contains (path))
-            merged.add (path);
-
-    onDisk.set (favouritesKey, joinFavourites (merged));
+    const auto current = readFavourites();
+    onDisk.set (favouritesKey, joinFavourites (withChange (parseFavourites (onDisk[favouritesKey]), base, current)));
 
     // After a failed write the changes stay pending against the old base, to be applied
     // together with the next one.
@@ -394,5 +449,6 @@ PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitFor
 
     setNeedsToBeSaved (false);
     base = current;
+    (session != nullptr ? session->failureReported : failureReported) = false;
     return Outcome::written;
 }

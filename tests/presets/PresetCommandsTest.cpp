@@ -2,16 +2,15 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "presets/Alerts.h"
 #include "state/NoReplace.h"
 #include "state/PresetFiles.h"
 #include "tests/presets/BrowserFixture.h"
+#include "tests/support/WithoutFileOverride.h"
 
 namespace
 {
@@ -39,25 +38,7 @@ private:
     void (*previousHandler) (int) = nullptr;
 };
 
-/** Takes from this thread, while it lives, the capabilities that let root read and search any
-    file whatever its mode, so that a file of mode 000 cannot be read here either. */
-class WithoutFileOverride
-{
-public:
-    WithoutFileOverride()
-    {
-        ::syscall (SYS_capget, &header, saved);
-        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ::syscall (SYS_capset, &header, reduced);
-    }
-
-    ~WithoutFileOverride() { ::syscall (SYS_capset, &header, saved); }
-
-private:
-    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct saved[2] {};
-};
+using testsupport::WithoutFileOverride;
 
 class PresetCommands : public BrowserFixture
 {
