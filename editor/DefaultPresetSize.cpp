@@ -57,12 +57,12 @@ void setSizeEntry (juce::XmlElement& state, const juce::String& id, int size)
 }
 } // namespace
 
-bool store (const juce::File& presetsFolder, int width, int height)
+bool store (const juce::File& presetsFolder, int width, int height, juce::StringArray* hiddenPresetsLeft)
 {
     // Hidden presets go to the trash; where it cannot take one, the file stays: nobody named it.
     for (const auto& entry : presetFilesIn (presetsFolder))
-        if (entry.name.startsWithChar ('.'))
-            PresetFiles::moveToTrash (entry.file);
+        if (entry.name.startsWithChar ('.') && ! PresetFiles::moveToTrash (entry.file) && hiddenPresetsLeft != nullptr)
+            hiddenPresetsLeft->add (entry.name);
 
     const auto files = presetFilesIn (presetsFolder);
     juce::MemoryBlock content;

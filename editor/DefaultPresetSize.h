@@ -10,6 +10,7 @@ namespace DefaultPresetSize
     then writes the width and height into every file of the folder named "Default" plus the
     preset extension, ignoring case. The first such file is read, patched and written to all of
     them. Entries missing from it are appended. A folder without Default, or a Default that is
-    no preset, is left untouched. True when a Default was rewritten. */
-bool store (const juce::File& presetsFolder, int width, int height);
+    no preset, is left untouched. True when a Default was rewritten. The names of the hidden
+    presets that the trash could not take go into hiddenPresetsLeft, when given. */
+bool store (const juce::File& presetsFolder, int width, int height, juce::StringArray* hiddenPresetsLeft = nullptr);
 } // namespace DefaultPresetSize

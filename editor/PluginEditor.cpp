@@ -2,6 +2,7 @@
 
 #include "editor/DefaultPresetSize.h"
 #include "editor/PanelSupport.h"
+#include "presets/Alerts.h"
 #include "processor/PluginProcessor.h"
 #include "resources/Resources.h"
 #include "state/ProductPaths.h"
@@ -422,7 +423,13 @@ juce::DialogWindow* PluginEditor::displayNoFileFoundMessage()
 //==============================================================================
 void PluginEditor::setDefaultSize()
 {
-    DefaultPresetSize::store (processorRef.presetUtils.presetsFolder, getWidth(), getHeight());
+    juce::StringArray hiddenLeft;
+    DefaultPresetSize::store (processorRef.presetUtils.presetsFolder, getWidth(), getHeight(), &hiddenLeft);
     pluginGUI.saveCurrentPluginWindowSize();
     processorRef.extraStateChanged = true;
+
+    if (hiddenLeft.size() == 1)
+        Alerts::show ("Set Default Size", "The hidden preset '" + hiddenLeft[0] + "' could not be moved to the trash and was left where it is.");
+    else if (hiddenLeft.size() > 1)
+        Alerts::show ("Set Default Size", juce::String (hiddenLeft.size()) + " hidden presets could not be moved to the trash and were left where they are.");
 }

@@ -339,7 +339,7 @@ int MListBoxModel::indexOfFile (const juce::File& file) const
 void MListBoxModel::saveFavoritesToSettings()
 {
     if (settings != nullptr)
-        settings->setValue (PresetSettingsFile::favouritesKey, favourites.joinIntoString ("\n"));
+        settings->setValue (PresetSettingsFile::favouritesKey, PresetSettingsFile::joinFavourites (favourites));
 }
 
 void MListBoxModel::loadFavoritesFromSettings (PresetSettingsFile* settingsFile)

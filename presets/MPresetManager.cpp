@@ -191,7 +191,10 @@ void MPresetManager::setUpList()
         favouritesItem->setSelected (true, true);
     };
 
-    settingsFile = std::make_unique<PresetSettingsFile>();
+    settingsFile = std::make_unique<PresetSettingsFile> (processor->favouritesSession);
+    settingsFile->onCannotWrite = [file = ProductPaths::settingsFile()] {
+        alert ("Favorites", "The favorites could not be saved in " + file.getFullPathName() + ". They are kept until the plug-in is closed.");
+    };
     listModel.loadFavoritesFromSettings (settingsFile.get());
 
     listBox.setModel (&listModel);
@@ -902,6 +905,26 @@ bool MPresetManager::isFolderForCommands (const juce::File& folder) const
         && liesInsidePresets (folder, false);
 }
 
+bool MPresetManager::saidToLieOutside (const CommandTarget& target, const juce::String& title) const
+{
+    const auto& file = target.file;
+
+    if (target.kind == CommandTarget::preset && file.existsAsFile() && ! liesInsidePresets (file, false))
+    {
+        alert (title, "This preset lies outside the presets folder: it can be loaded, but not changed here.");
+        return true;
+    }
+
+    if (target.kind == CommandTarget::folder && file.isDirectory() && ! file.getFullPathName().equalsIgnoreCase (presetsFolder.getFullPathName())
+        && ! liesInsidePresets (file, false))
+    {
+        alert (title, "This folder lies outside the presets folder: it cannot be changed here.");
+        return true;
+    }
+
+    return false;
+}
+
 void MPresetManager::saveClicked()
 {
     saveQuestionTarget = currentTarget();
@@ -942,7 +965,7 @@ void MPresetManager::saveCurrentPreset()
 
     const auto file = selectedRowFile();
 
-    if (! isPresetForCommands (file))
+    if (saidToLieOutside ({ CommandTarget::preset, file }, "Error whilst saving") || ! isPresetForCommands (file))
         return;
 
     clearRedDot();
@@ -1022,6 +1045,11 @@ void MPresetManager::saveAsSubmitted (const juce::String& typed)
 
 void MPresetManager::renameClicked()
 {
+    const auto target = currentTarget();
+
+    if (saidToLieOutside (target, target.kind == CommandTarget::preset ? "Rename Preset" : "Rename Folder"))
+        return;
+
     if (! hasSelectedRow())
     {
         beginRenameSelectedFile();
@@ -1190,6 +1218,9 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
 void MPresetManager::deleteClicked()
 {
     const auto target = currentTarget();
+
+    if (saidToLieOutside (target, target.kind == CommandTarget::preset ? "Delete Preset" : "Delete Folder"))
+        return;
 
     if (target.kind == CommandTarget::preset)
     {

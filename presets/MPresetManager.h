@@ -183,6 +183,10 @@ private:
     CommandTarget currentTarget() const;
     bool isPresetForCommands (const juce::File& file) const;
     bool isFolderForCommands (const juce::File& folder) const;
+    /** Tells the user, under the command's title, when the target exists but lies outside the
+        presets folder (a favourite from elsewhere, or reached through a folder link that leads
+        out), where commands change nothing. True when it did. */
+    bool saidToLieOutside (const CommandTarget& target, const juce::String& title) const;
     void togglePanelWithText (SaveAsInlinePanel& panel, const juce::String& text);
     void saveClicked();
     void saveConfirmed();

@@ -20,6 +20,7 @@
 #include "state/Globals.h"
 #include "state/GuardedUndoManager.h"
 #include "state/OVUtils.h"
+#include "state/PresetSettingsFile.h"
 
 #include <array>
 #include <atomic>
@@ -252,6 +253,10 @@ public:
     juce::String osDescription;
     juce::String previousVersion;
     OVUtils presetUtils;
+
+    /** The stars that this instance's preset browsers could not save, for the next browser it
+        opens. Message thread only. */
+    PresetSettingsFile::Session favouritesSession;
 
     std::atomic<bool> redDotShown { false };
     std::atomic<bool> redDotPending { false };

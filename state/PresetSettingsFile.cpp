@@ -3,10 +3,12 @@
 #include "BoundedRead.h"
 #include "NoReplace.h"
 #include "ProductPaths.h"
+#include "state/Globals.h"
 #include "state/StateBlob.h"
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -163,6 +165,116 @@ private:
     bool takenElsewhere = false;
 };
 
+//==============================================================================
+// A favourite whose path a line cannot hold as it is: its bytes behind this prefix, each byte
+// that is not printable ASCII, and "%" itself, written as "%" and two hex digits. Stored paths
+// are absolute, so no path stored as it is starts like this; builds that predate the form read
+// such a line as a path that names no preset, and keep it.
+const char* const encodedPrefix = "file://";
+
+bool storableAsItIs (const std::string& path)
+{
+    // A line break would split the entry; bytes that are not UTF-8 the XML writer would misread.
+    return path.find_first_of ("\r\n") == std::string::npos && StateBlob::isWellFormedUtf8 (path.data(), (int) path.size());
+}
+
+std::string encoded (const std::string& path)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string result (encodedPrefix);
+
+    for (const auto c : path)
+    {
+        const auto byte = (unsigned char) c;
+
+        if (byte > ' ' && byte < 0x7f && byte != '%')
+        {
+            result += (char) byte;
+        }
+        else
+        {
+            result += '%';
+            result += hex[byte >> 4];
+            result += hex[byte & 15];
+        }
+    }
+
+    return result;
+}
+
+bool endsWithPresetExtension (const std::string& path)
+{
+    const std::string extension = Globals::PresetExtention.toRawUTF8();
+
+    if (path.size() < extension.size())
+        return false;
+
+    for (size_t i = 0; i < extension.size(); ++i)
+        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) path[path.size() - extension.size() + i])
+            != juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) extension[i]))
+            return false;
+
+    return true;
+}
+
+/** The path an encoded line stands for; the line itself when it is no such form. */
+juce::String decoded (const juce::String& line)
+{
+    const std::string text = line.toRawUTF8();
+    const std::string prefix = encodedPrefix;
+
+    if (text.compare (0, prefix.size(), prefix) != 0)
+        return line;
+
+    std::string path;
+
+    for (size_t i = prefix.size(); i < text.size(); ++i)
+    {
+        const auto c = (unsigned char) text[i];
+
+        if (c <= ' ' || c >= 0x7f)
+            return line;
+
+        if (c != '%')
+        {
+            path += (char) c;
+            continue;
+        }
+
+        const auto high = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 1]) : -1;
+        const auto low = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 2]) : -1;
+
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return line;
+
+        path += (char) (high * 16 + low);
+        i += 2;
+    }
+
+    // The framework's strings step past the end of a broken sequence at the very end of a text:
+    // a path that is not UTF-8 is taken only when it ends in the preset extension, as the
+    // browser lists such a name.
+    if (path.empty() || path[0] != '/' || ! (StateBlob::isWellFormedUtf8 (path.data(), (int) path.size()) || endsWithPresetExtension (path)))
+        return line;
+
+    return juce::String::fromUTF8 (path.data(), (int) path.size());
+}
+
+/** The favourites on disk with one browser's change applied: what it removed since the base
+    it read, taken out, and what it added, appended. */
+juce::StringArray withChange (juce::StringArray onDisk, const juce::StringArray& base, const juce::StringArray& current)
+{
+    for (const auto& path : base)
+        if (! current.contains (path))
+            onDisk.removeString (path, true);
+
+    for (const auto& path : current)
+        if (! base.contains (path) && ! onDisk.contains (path))
+            onDisk.add (path);
+
+    return onDisk;
+}
+
 // The framework gets no file and no delay, so it never reads or writes one, nor starts its own
 // timer: all of that happens here.
 juce::PropertiesFile::Options withoutDelayedSave()
@@ -173,22 +285,52 @@ juce::PropertiesFile::Options withoutDelayedSave()
 }
 } // namespace
 
-PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile()) {}
+PresetSettingsFile::PresetSettingsFile() : PresetSettingsFile (ProductPaths::settingsFile(), nullptr) {}
 
-PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk)
+PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk) : PresetSettingsFile (settingsFileOnDisk, nullptr) {}
+
+PresetSettingsFile::PresetSettingsFile (Session& instanceSession) : PresetSettingsFile (ProductPaths::settingsFile(), &instanceSession) {}
+
+PresetSettingsFile::PresetSettingsFile (const juce::File& settingsFileOnDisk, Session* instanceSession)
     : juce::PropertiesFile (juce::File(), withoutDelayedSave()),
-      location (settingsFileOnDisk)
+      location (settingsFileOnDisk),
+      session (instanceSession)
 {
     juce::StringPairArray values (false);
-    readProperties (location, values);
+    const auto onDisk = readProperties (location, values);
     getAllProperties().addArray (values);
+    base = parseFavourites (getValue (favouritesKey));
+
+    if (session == nullptr || ! session->unsaved)
+        return;
+
+    // The change the last browser could not write, applied to the file as it is now; over a
+    // file that cannot be read, the last list stands as it was. It is written again soon.
+    session->unsaved = false;
+    auto current = session->current;
+
+    if (onDisk == OnDisk::untouchable)
+        base = session->base;
+    else
+        current = withChange (base, session->base, session->current);
+
+    getAllProperties().set (favouritesKey, joinFavourites (current));
+    setNeedsToBeSaved (true);
+    delayedWrite.startTimer (ProductPaths::settingsFileOptions().millisecondsBeforeSaving);
 }
 
 PresetSettingsFile::~PresetSettingsFile()
 {
     flush();
 
-    // What failed to write stays unwritten.
+    // What failed to write stays unwritten on disk; the instance keeps it for its next browser.
+    if (needsToBeSaved() && session != nullptr)
+    {
+        session->unsaved = true;
+        session->base = base;
+        session->current = readFavourites();
+    }
+
     setNeedsToBeSaved (false);
 }
 
@@ -205,16 +347,35 @@ juce::StringArray PresetSettingsFile::parseFavourites (const juce::String& value
     juce::StringArray result;
 
     for (const auto& line : lines)
-        if (line.trim().isNotEmpty() && ! result.contains (line, true))
-            result.add (line);
+    {
+        if (line.trim().isEmpty())
+            continue;
+
+        const auto path = decoded (line);
+
+        if (! result.contains (path, true))
+            result.add (path);
+    }
 
     return result;
 }
 
-juce::StringArray PresetSettingsFile::readFavourites()
+juce::String PresetSettingsFile::joinFavourites (const juce::StringArray& paths)
 {
-    base = parseFavourites (getValue (favouritesKey));
-    return base;
+    juce::StringArray lines;
+
+    for (const auto& path : paths)
+    {
+        const std::string bytes = path.toRawUTF8();
+        lines.add (storableAsItIs (bytes) ? path : juce::String (encoded (bytes)));
+    }
+
+    return lines.joinIntoString ("\n");
+}
+
+juce::StringArray PresetSettingsFile::readFavourites() const
+{
+    return parseFavourites (getValue (favouritesKey));
 }
 
 void PresetSettingsFile::propertyChanged()
@@ -227,10 +388,31 @@ void PresetSettingsFile::DelayedWrite::timerCallback()
 {
     stopTimer();
 
+    if (! owner.needsToBeSaved())
+        return;
+
+    const auto outcome = owner.write (timerLockWaitMs, false);
+
     // Another instance is writing: this change waits for it, without holding up the message
-    // thread, and is merged with what it wrote.
-    if (owner.needsToBeSaved() && owner.write (timerLockWaitMs, false) == Outcome::lockTaken)
+    // thread, and is merged with what it wrote. A file that cannot be written is tried again
+    // at the next change, and on closing.
+    if (outcome == Outcome::lockTaken)
         startTimer (retryAfterMs);
+    else if (outcome == Outcome::notWritten)
+        owner.reportCannotWrite();
+}
+
+void PresetSettingsFile::reportCannotWrite()
+{
+    auto& reported = session != nullptr ? session->failureReported : failureReported;
+
+    if (reported)
+        return;
+
+    reported = true;
+
+    if (onCannotWrite)
+        onCannotWrite();
 }
 
 void PresetSettingsFile::flush (int millisecondsToWaitForLock)
@@ -257,18 +439,8 @@ PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitFor
     if (readProperties (location, onDisk) == OnDisk::untouchable)
         return Outcome::notWritten;
 
-    const auto current = parseFavourites (getValue (favouritesKey));
-    auto merged = parseFavourites (onDisk[favouritesKey]);
-
-    for (const auto& path : base)
-        if (! current.contains (path))
-            merged.removeString (path, true);
-
-    for (const auto& path : current)
-        if (! base.contains (path) && ! merged.contains (path))
-            merged.add (path);
-
-    onDisk.set (favouritesKey, merged.joinIntoString ("\n"));
+    const auto current = readFavourites();
+    onDisk.set (favouritesKey, joinFavourites (withChange (parseFavourites (onDisk[favouritesKey]), base, current)));
 
     // After a failed write the changes stay pending against the old base, to be applied
     // together with the next one.
@@ -277,5 +449,6 @@ PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitFor
 
     setNeedsToBeSaved (false);
     base = current;
+    (session != nullptr ? session->failureReported : failureReported) = false;
     return Outcome::written;
 }

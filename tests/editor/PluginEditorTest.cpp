@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "resources/ImageStore.h"
 #include "state/ProductPaths.h"
+#include "support/AlertRecorder.h"
 #include "support/ComponentRender.h"
 
 #include <cstdio>
@@ -432,6 +433,21 @@ std::unique_ptr<juce::XmlElement> stateIn (const juce::File& file)
     return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
 }
 
+// No usable desktop trash while it lives: a plain file where its folder should be.
+struct BlockedTrash
+{
+    BlockedTrash()
+    {
+        file.deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("in the way");
+    }
+
+    ~BlockedTrash() { file.deleteFile(); }
+
+    juce::File file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+};
+
 juce::StringArray sizeEntries (const juce::XmlElement& state)
 {
     juce::StringArray entries;
@@ -487,15 +503,8 @@ TEST_F (SetDefaultSize, HiddenPresetsTheTrashCannotTakeStayAndOddNamesAreLeftAlo
     const auto defaultFile = presets.getChildFile ("Default.K480Preset");
     ASSERT_TRUE (defaultFile.existsAsFile());
 
-    // No usable desktop trash: a plain file where its folder should be.
-    struct BlockedTrash
-    {
-        juce::File file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
-        ~BlockedTrash() { file.deleteFile(); }
-    } trash;
-    trash.file.deleteRecursively();
-    ASSERT_TRUE (trash.file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (trash.file.replaceWithText ("in the way"));
+    const BlockedTrash trash;
+    ASSERT_TRUE (trash.file.existsAsFile());
 
     const auto hidden = presets.getChildFile (".old.K480Preset");
     ASSERT_TRUE (hidden.replaceWithText ("kept"));
@@ -519,6 +528,42 @@ TEST_F (SetDefaultSize, HiddenPresetsTheTrashCannotTakeStayAndOddNamesAreLeftAlo
     struct stat info;
     EXPECT_EQ (::stat (oddPath.c_str(), &info), 0);
     EXPECT_EQ (info.st_size, 3);
+}
+
+TEST_F (SetDefaultSize, SaysWhichHiddenPresetsTheTrashLeftWhereTheyAre)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    const BlockedTrash trash;
+    testsupport::AlertRecorder recorder;
+
+    const std::pair<juce::StringArray, juce::String> cases[] = {
+        { {}, {} },
+        { { ".old.K480Preset" }, "The hidden preset '.old.K480Preset' could not be moved to the trash and was left where it is." },
+        { { ".a.K480Preset", ".b.K480Preset" }, "2 hidden presets could not be moved to the trash and were left where they are." },
+    };
+
+    for (const auto& [names, said] : cases)
+    {
+        SCOPED_TRACE (names.joinIntoString (", "));
+        recorder.alerts.clear();
+
+        for (const auto& name : names)
+            ASSERT_TRUE (presets.getChildFile (name).replaceWithText ("kept"));
+
+        editor.handleMenuResult (PluginEditor::setDefaultSizeId);
+
+        if (said.isEmpty())
+            EXPECT_TRUE (recorder.alerts.empty());
+        else
+            EXPECT_EQ (recorder.alerts, (std::vector<std::pair<juce::String, juce::String>> { { "Set Default Size", said } }));
+
+        for (const auto& name : names)
+        {
+            EXPECT_EQ (presets.getChildFile (name).loadFileAsString(), "kept");
+            presets.getChildFile (name).deleteFile();
+        }
+    }
 }
 
 TEST_F (SetDefaultSize, AppendsMissingEntriesWithTheWindowSize)

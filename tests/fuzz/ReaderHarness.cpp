@@ -479,8 +479,8 @@ std::string SettingsFileReader::run (const uint8_t* data, size_t size)
 
         for (int i = 0; i < read.size(); ++i)
         {
-            if (read[i].trim().isEmpty() || read[i].containsAnyOf ("\r\n"))
-                return "the favourite \"" + read[i].toStdString() + "\" is blank or holds a line break";
+            if (read[i].trim().isEmpty() || PresetSettingsFile::joinFavourites (juce::StringArray (read[i])).containsAnyOf ("\r\n"))
+                return "the favourite \"" + read[i].toStdString() + "\" is blank or would not be stored on one line";
 
             for (int j = 0; j < i; ++j)
                 if (read[i].equalsIgnoreCase (read[j]))

@@ -5,6 +5,10 @@
 #include "state/ProductPaths.h"
 #include "tests/support/SpecialFiles.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include <sys/file.h>
 #include <sys/wait.h>
 
@@ -294,6 +298,65 @@ TEST_F (PresetListTest, TwoBrowsersOnTheSameSettingsFileKeepEachOthersStars)
     second.reset();
     secondSettings.reset();
     EXPECT_EQ (storedFavourites(), b.getFullPathName() + "\n" + c.getFullPathName() + "\n" + a.getFullPathName());
+}
+
+TEST_F (PresetListTest, StarsOnOddNamesSurviveAReopenAndOrdinaryOnesAreStoredAsTheyAre)
+{
+    const auto ordinary = preset (presets, "Ordinary.K480Preset");
+    const std::pair<const char*, std::string> names[] = {
+        { "a line feed", "Line\nBreak.K480Preset" },
+        { "a carriage return", "Carriage\rReturn.K480Preset" },
+        { "CR LF", "Both\r\nEnds.K480Preset" },
+        { "a tab and an escape", "Tab\tEsc\x1b.K480Preset" },
+        { "a percent sign after what an encoded entry starts with", "file:%0A.K480Preset" },
+        { "bytes that are not UTF-8", "Caf\xC1\x81\xFF.K480Preset" },
+    };
+
+    juce::StringArray starred (ordinary.getFullPathName());
+    {
+        PresetSettingsFile settings;
+        PresetList list (settings);
+        list.model.setFavorite (ordinary);
+
+        for (const auto& [what, name] : names)
+        {
+            // Made by its bytes: the framework's own file functions misread some of them.
+            const auto path = presets.getFullPathName().toStdString() + "/" + name;
+            std::FILE* file = std::fopen (path.c_str(), "w");
+            ASSERT_NE (file, nullptr) << what;
+            std::fclose (file);
+
+            const juce::File odd (juce::String::fromUTF8 (path.data(), (int) path.size()));
+            list.model.setFavorite (odd);
+            starred.add (odd.getFullPathName());
+        }
+
+        waitUntilWritten (settings);
+    }
+
+    // An ordinary path stays one line of its own, readable by any build.
+    EXPECT_TRUE (storedFavourites().startsWith (ordinary.getFullPathName() + "\n"));
+    EXPECT_TRUE (ProductPaths::settingsFile().loadFileAsString().contains ("val=\"" + ordinary.getFullPathName() + "&#10;"));
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    list.model.setFavoritesMode (true);
+
+    // By bytes: the framework's comparison reads some broken sequences as other letters.
+    auto bytesOf = [] (const juce::String& s) {
+        return std::string (s.toRawUTF8());
+    };
+
+    for (int i = 0; i < starred.size(); ++i)
+    {
+        SCOPED_TRACE (i > 0 ? names[i - 1].first : "an ordinary name");
+        EXPECT_EQ (bytesOf (list.model.favourites[i]), bytesOf (starred[i]));
+        EXPECT_TRUE (std::any_of (list.model.files.begin(), list.model.files.end(), [&] (const juce::File& f) {
+            return bytesOf (f.getFullPathName()) == bytesOf (starred[i]);
+        })) << "listed with the favourites";
+    }
+
+    EXPECT_EQ (list.model.favourites.size(), starred.size());
 }
 
 TEST_F (PresetListTest, ACorruptSettingsFileIsKeptUntilAStarChanges)

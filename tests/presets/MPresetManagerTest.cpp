@@ -6,7 +6,13 @@
 #include "state/ProductPaths.h"
 #include "tests/presets/BrowserFixture.h"
 #include "tests/support/ComponentRender.h"
+#include "state/NoReplace.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/WithoutFileOverride.h"
+
+#include <utility>
+
+#include <sys/file.h>
 
 TEST_F (BrowserFixture, LoadRecordsTheRelativeNameAndTheMarkerFollowsTheHoldOff)
 {
@@ -178,6 +184,110 @@ TEST_F (BrowserFixture, SpecialFilesInTheListAreRefusedWithoutBlocking)
     EXPECT_EQ (alerts, juce::StringArray (refusal, refusal, refusal, refusal));
     EXPECT_FLOAT_EQ (regen(), 3.0f);
     EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/A");
+}
+
+TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstanceLives)
+{
+    const auto a = writePreset ("A", 1.0f);
+    const auto b = writePreset ("B", 1.0f);
+    const auto c = writePreset ("C", 1.0f);
+    const auto file = ProductPaths::settingsFile();
+    const auto folder = file.getParentDirectory();
+    const auto lockFile = PresetSettingsFile::lockFileFor (file);
+
+    juce::StringArray alerts;
+    Alerts::ScopedSink sink ([&] (const juce::String& title, const juce::String& text) {
+        alerts.add (title + " / " + text);
+    });
+
+    auto storeStarred = [&] (const juce::File& starred) {
+        juce::XmlElement root ("PROPERTIES");
+        auto* value = root.createNewChildElement ("VALUE");
+        value->setAttribute ("name", PresetSettingsFile::favouritesKey);
+        value->setAttribute ("val", starred.getFullPathName());
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (root.writeTo (file));
+    };
+
+    auto pumpFor = [] (int ms) {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    };
+
+    int heldLock = -1;
+    std::unique_ptr<testsupport::WithoutFileOverride> asAnyUser;
+
+    // What the settings file is; whether it holds a star before; whether it can be written.
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        bool holdsC;
+        bool cannotBeWritten;
+    } cases[] = {
+        { "a named pipe", [&] { specialfiles::make (specialfiles::Kind::pipe, file, {}); }, false, true },
+        { "a link to /dev/zero", [&] { specialfiles::make (specialfiles::Kind::endlessDevice, file, {}); }, false, true },
+        { "a read-only folder",
+          [&] {
+              storeStarred (c);
+              asAnyUser = std::make_unique<testsupport::WithoutFileOverride>();
+              ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+          },
+          true,
+          true },
+        { "another instance writing meanwhile",
+          [&] {
+              storeStarred (c);
+              heldLock = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+              ASSERT_EQ (::flock (heldLock, LOCK_EX), 0);
+          },
+          true,
+          false },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.what);
+        alerts.clear();
+        browser.reset();
+        processor = std::make_unique<PluginProcessor>();
+        NoReplace::deleteEntry (folder);
+        testCase.make();
+
+        {
+            const specialfiles::PipeUnblocker unblocker (file);
+            browser = std::make_unique<MPresetManager> (*processor);
+            browser->listModel.setFavorite (a);
+            pumpFor (600);
+            browser->listModel.setFavorite (b);
+            pumpFor (600);
+            EXPECT_EQ (alerts.size(), testCase.cannotBeWritten ? 1 : 0);
+
+            if (heldLock >= 0)
+                ::close (std::exchange (heldLock, -1));
+
+            // The editor closed and opened again: the instance still has every star.
+            browser.reset();
+            browser = std::make_unique<MPresetManager> (*processor);
+            pumpFor (600);
+            EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
+        }
+
+        auto expected = juce::StringArray (a.getFullPathName(), b.getFullPathName());
+
+        if (testCase.holdsC)
+            expected.insert (0, c.getFullPathName());
+
+        EXPECT_EQ (browser->listModel.favourites, expected);
+        EXPECT_EQ (alerts, testCase.cannotBeWritten ? juce::StringArray ("Favorites / The favorites could not be saved in " + file.getFullPathName()
+                                                                          + ". They are kept until the plug-in is closed.")
+                                                    : juce::StringArray());
+
+        const auto stored = PresetSettingsFile (file).readFavourites();
+        EXPECT_EQ (stored, ! testCase.cannotBeWritten ? expected : testCase.holdsC ? juce::StringArray (c.getFullPathName()) : juce::StringArray());
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+        asAnyUser.reset();
+    }
 }
 
 TEST_F (BrowserFixture, SteppingFromOutsideThePresetsFolderListsThePresetsFolder)

@@ -2,16 +2,15 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "presets/Alerts.h"
 #include "state/NoReplace.h"
 #include "state/PresetFiles.h"
 #include "tests/presets/BrowserFixture.h"
+#include "tests/support/WithoutFileOverride.h"
 
 namespace
 {
@@ -39,25 +38,7 @@ private:
     void (*previousHandler) (int) = nullptr;
 };
 
-/** Takes from this thread, while it lives, the capabilities that let root read and search any
-    file whatever its mode, so that a file of mode 000 cannot be read here either. */
-class WithoutFileOverride
-{
-public:
-    WithoutFileOverride()
-    {
-        ::syscall (SYS_capget, &header, saved);
-        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ::syscall (SYS_capset, &header, reduced);
-    }
-
-    ~WithoutFileOverride() { ::syscall (SYS_capset, &header, saved); }
-
-private:
-    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct saved[2] {};
-};
+using testsupport::WithoutFileOverride;
 
 class PresetCommands : public BrowserFixture
 {
@@ -570,10 +551,54 @@ TEST_F (PresetCommands, NothingOutsideThePresetsFolderIsTouched)
     browser->saveAsPanel.setVisible (true);
     browser->saveAsPanel.onSubmit ("Lead");
 
-    EXPECT_EQ (alerts, juce::StringArray ("Save Preset / Destination folder is invalid."));
+    const juce::String outside = "This preset lies outside the presets folder: it can be loaded, but not changed here.";
+    EXPECT_EQ (alerts, juce::StringArray ("Delete Preset / " + outside, "Rename Preset / " + outside, "Error whilst saving / " + outside,
+                                          "Error whilst saving / " + outside, "Save Preset / Destination folder is invalid."));
     EXPECT_EQ (namesIn (elsewhere), juce::StringArray ("X.K480Preset"));
     EXPECT_EQ (outsidePreset.loadFileAsString(), "kept");
     EXPECT_EQ (extra (Globals::pPresetName).toString(), "Default");
+    elsewhere.deleteRecursively();
+}
+
+TEST_F (PresetCommands, CommandsOnWhatAFolderLinkLeadsOutToSayWhyTheyChangeNothing)
+{
+    const auto elsewhere = ProductPaths::sharedDocumentsFolder().getChildFile ("Elsewhere");
+    const auto precious = elsewhere.getChildFile ("Precious.K480Preset");
+    ASSERT_TRUE (elsewhere.getChildFile ("Deeper").createDirectory());
+    ASSERT_TRUE (precious.replaceWithText ("kept"));
+    const auto link = presets.getChildFile ("Zlink");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (link, false));
+
+    list (link);
+    select (link.getChildFile ("Precious.K480Preset"));
+    browser->saveButton.triggerClick();
+    pumpMessages();
+    EXPECT_EQ (browser->savePanel.message, "Overwrite the preset 'Precious'?");
+    browser->savePanel.onConfirm();
+
+    for (auto* button : { &browser->deleteButton, &browser->renameButton })
+    {
+        button->triggerClick();
+        pumpMessages();
+    }
+
+    // A folder inside the link, with no row selected.
+    list (link.getChildFile ("Deeper"));
+
+    for (auto* button : { &browser->renameButton, &browser->deleteButton })
+    {
+        button->triggerClick();
+        pumpMessages();
+    }
+
+    const juce::String preset = "This preset lies outside the presets folder: it can be loaded, but not changed here.";
+    const juce::String folder = "This folder lies outside the presets folder: it cannot be changed here.";
+    EXPECT_EQ (alerts, juce::StringArray ("Error whilst saving / " + preset, "Delete Preset / " + preset, "Rename Preset / " + preset,
+                                          "Rename Folder / " + folder, "Delete Folder / " + folder));
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+    EXPECT_EQ (namesIn (elsewhere), juce::StringArray ({ "Deeper", "Precious.K480Preset" }));
+    EXPECT_EQ (precious.loadFileAsString(), "kept");
     elsewhere.deleteRecursively();
 }
 

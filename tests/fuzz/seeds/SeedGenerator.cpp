@@ -110,16 +110,18 @@ juce::Array<juce::MemoryBlock> nameSeeds()
 
 /** Favourites settings files as the framework writes them with the browser's options, "@@" for
     the presets folder: two presets, one of them missing; line ends of either kind with blank
-    lines and a repeat in other letter case; no favourites; and another key beside them. */
+    lines and a repeat in other letter case; a name holding a line break, stored encoded; no
+    favourites; and another key beside them. */
 juce::Array<juce::MemoryBlock> settingsSeeds()
 {
     const auto presetsPath = ProductPaths::presetsFolder().getFullPathName();
     const auto lead = presetsPath + "/Lead" + Globals::PresetExtention;
     const auto pad = presetsPath + "/Sub/Pad" + Globals::PresetExtention;
     const auto gone = presetsPath + "/Gone" + Globals::PresetExtention;
+    const auto lineBreak = PresetSettingsFile::joinFavourites (juce::StringArray ("/Line\nBreak" + Globals::PresetExtention));
     juce::Array<juce::MemoryBlock> seeds;
 
-    for (const auto& value : { lead + "\n" + gone, pad + "\r\n\r\n  \n" + lead + "\r" + pad.toUpperCase(), juce::String() })
+    for (const auto& value : { lead + "\n" + gone, pad + "\r\n\r\n  \n" + lead + "\r" + pad.toUpperCase(), lineBreak + "\n" + lead, juce::String() })
     {
         for (const bool otherKey : { false, true })
         {
