@@ -3,8 +3,10 @@
 #include "resources/Resources.h"
 #include "state/Globals.h"
 #include "state/PresetFiles.h"
+#include "state/ProductPaths.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -81,6 +83,17 @@ void MListBox::paintOverChildren (juce::Graphics& g)
     // Wider than the list, so that its right edge does not show.
     g.setColour (juce::Colour (0xFFD3D3D3).withAlpha ((juce::uint8) 0x80));
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, 1.1f * (float) getWidth(), (float) getHeight()), 1.0f);
+
+    if (auto* listModel = dynamic_cast<MListBoxModel*> (getModel()); listModel != nullptr && listModel->listingCut)
+    {
+        const auto strip = getLocalBounds().removeFromBottom (juce::jmax (14, getRowHeight()));
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xcc));
+        g.fillRect (strip);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
+        g.setFont (juce::Font (0.6f * (float) strip.getHeight(), juce::Font::italic));
+        g.drawFittedText ("Only the first " + juce::String ((juce::int64) PresetFiles::outsideEntriesRead) + " entries of this folder are listed.",
+                          strip.reduced (4, 0), juce::Justification::centredLeft, 1);
+    }
 }
 
 bool MListBox::keyPressed (const juce::KeyPress& key)
@@ -218,15 +231,22 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     favouritesMode = false;
     directory = folder;
     files.clear();
+    listingCut = false;
 
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
     juce::Array<juce::File> defaults;
 
-    for (const auto& child : PresetFiles::listFolder (folder))
+    // A folder that a link leads out to may hold any number of entries: only so many are read.
+    const auto limit = ProductPaths::resolvesIntoPresetsFolder (folder) ? std::numeric_limits<size_t>::max() : PresetFiles::outsideEntriesRead;
+
+    listingCut = PresetFiles::visitFolder (folder, limit, [&] (const PresetFiles::Entry& child) {
         if (! child.isFolder && isListable (child.file))
             (isDefaultName (child.file) ? defaults : files).add (child.file);
+
+        return true;
+    });
 
     files = sortThePresetsAlphabetically (files);
 
@@ -245,6 +265,7 @@ void MListBoxModel::setFavoritesMode (bool shouldShowFavourites)
 
     favouritesMode = true;
     files.clear();
+    listingCut = false;
 
     for (const auto& path : favourites)
     {

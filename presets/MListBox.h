@@ -37,6 +37,7 @@ public:
     juce::ListBox* ownerListBox = nullptr;
     juce::StringArray favourites; // absolute paths, in the order they were added
     bool favouritesMode = false;
+    bool listingCut = false; // the folder leads outside and held more entries than were read
     PresetSettingsFile* settings = nullptr;
 
     int getNumRows() override;

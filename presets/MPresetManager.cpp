@@ -418,6 +418,11 @@ MTreeViewItem* MPresetManager::findItemForDir (MTreeViewItem* item, const juce::
     if (item->folder.getFullPathName() == folder.getFullPathName())
         return item;
 
+    // A folder link that leads out of the presets folder is opened only on the way to a folder
+    // below it: it may lead to a whole disk.
+    if (! item->mayHoldInSearch (folder))
+        return nullptr;
+
     if (! item->isOpen())
         item->setOpen (true);
 

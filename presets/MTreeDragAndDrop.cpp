@@ -125,10 +125,12 @@ bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
 
     if (parseDirDrag (details.description, source))
     {
-        // Never into itself or below itself: a copy there would nest copies of the copy.
+        // Never into itself or below itself: a copy there would nest copies of the copy. A copy
+        // reads the folder's whole tree, so never one that a link leads out to, which may be a
+        // whole disk; the link itself still moves.
         return acceptsDropsHere() && isExistingFolder (source)
             && ! isSameFolder (source, folder) && ! liesInside (folder, source)
-            && (copy || ProductPaths::liesInsidePresetsFolder (source));
+            && (copy ? ProductPaths::resolvesIntoPresetsFolder (source) : ProductPaths::liesInsidePresetsFolder (source));
     }
 
     juce::Array<juce::File> files;

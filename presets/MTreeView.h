@@ -96,6 +96,18 @@ public:
         JUCE_DECLARE_NON_COPYABLE (OpennessRestorer)
     };
 
+    /** True when the folder, with its links resolved, lies outside the presets folder (a link
+        leads out). Such an item is closed until the user opens it, and lists one level then. */
+    bool leadsOutside() const noexcept { return outside; }
+
+    /** Whether a search for the target may open this item and look below it: always, unless the
+        item leads out of the presets folder and the target does not lie below its path. */
+    bool mayHoldInSearch (const juce::File& target) const;
+
+    /** Whether the last opening left entries of the folder unread (it leads outside and holds
+        more than PresetFiles::outsideEntriesRead entries). */
+    bool isListingCut() const noexcept { return listingCut; }
+
     /** Rescans this item's folders now, then opens, selects and reveals the target folder. */
     void refreshWholeTreeAndSelect (const juce::File& target);
     /** Posts a rescan of the presets root that selects the target and keeps closed folders closed. */
@@ -121,6 +133,9 @@ protected:
 
 private:
     friend class MTreeView;
+    friend class MTreeItemFoldersFirstNaturalComparator;
+
+    MTreeViewItem (const juce::File& folder, SelectCallback onSelect, const juce::String& canonicalPresetsRoot, bool listedAsFolder);
 
     enum class Openness
     {
@@ -130,9 +145,11 @@ private:
     };
 
     void setOpenness (Openness newState);
+    bool opensByDefault() const noexcept;
+    bool showsDefaultOpenness() const noexcept;
     MTreeViewItem* getTopLevelItem() noexcept;
     MTreeViewItem* searchFor (const juce::File& target);
-    juce::Array<juce::File> listVisibleSubFolders (bool stopAtFirst) const;
+    juce::Array<juce::File> listVisibleSubFolders (bool stopAtFirst, bool* cut = nullptr) const;
     bool isLinkBackToAncestor() const noexcept;
     bool acceptsDropsHere() const;
     void dropFolder (const juce::File& source, bool copy);
@@ -149,6 +166,21 @@ private:
 
     // The folder with every link resolved, so that a link back to an ancestor is not descended.
     const juce::String canonicalFolder;
+
+    // The presets folder resolved, handed down the tree so that it is resolved once per build.
+    const juce::String canonicalPresetsRoot;
+
+    // A link that leads out may reach a tree of any size, a whole disk or a network share: such
+    // an item is walked only as far as the user opens it, and each listing is bounded.
+    const bool outside;
+
+    // Listed from a folder that leads outside, which said that this is a folder: the sort takes
+    // that answer instead of asking the disk again for every comparison.
+    const bool listedAsFolder;
+
+    // Outside items only: whether sub-folders were found, kept from the first look.
+    std::optional<bool> hasSubFolders;
+    bool listingCut = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
 };
@@ -176,6 +208,23 @@ public:
 
     juce::String getUniqueName() const override { return uniqueName; }
     bool mightContainSubItems() override { return false; }
+    void paintItem (juce::Graphics&, int width, int height) override;
+};
+
+/** The last row of a folder whose listing was cut short: a note, never a folder. */
+class ListingCutNoteItem : public MTreeViewItem
+{
+public:
+    ListingCutNoteItem();
+
+    static constexpr const char* text = "More entries not listed";
+
+    juce::String getUniqueName() const override { return {}; }
+    bool mightContainSubItems() override { return false; }
+    void itemOpennessChanged (bool) override {}
+    bool canBeSelected() const override { return false; }
+    void itemClicked (const juce::MouseEvent&) override {}
+    juce::String getTooltip() override { return text; }
     void paintItem (juce::Graphics&, int width, int height) override;
 };
 

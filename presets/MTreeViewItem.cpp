@@ -3,10 +3,33 @@
 #include "state/PresetFiles.h"
 #include "state/ProductPaths.h"
 
+#include <limits>
+
+namespace
+{
+juce::String canonicalOrEmpty (const juce::File& f)
+{
+    return f.getFullPathName().isEmpty() ? juce::String() : ProductPaths::canonicalPath (f);
+}
+} // namespace
+
 MTreeViewItem::MTreeViewItem (const juce::File& folderToShow, SelectCallback selectCallback)
+    : MTreeViewItem (folderToShow,
+                     std::move (selectCallback),
+                     folderToShow.getFullPathName().isEmpty() ? juce::String() : ProductPaths::canonicalPath (ProductPaths::presetsFolder()),
+                     false)
+{
+}
+
+MTreeViewItem::MTreeViewItem (const juce::File& folderToShow, SelectCallback selectCallback, const juce::String& presetsRoot, bool knownFolder)
     : folder (folderToShow),
       onSelect (std::move (selectCallback)),
-      canonicalFolder (folderToShow.getFullPathName().isEmpty() ? juce::String() : ProductPaths::canonicalPath (folderToShow))
+      canonicalFolder (canonicalOrEmpty (folderToShow)),
+      canonicalPresetsRoot (presetsRoot),
+      // An item that cannot be resolved lists nothing anyway, and one without a presets folder
+      // to compare with is taken as it always was.
+      outside (canonicalFolder.isNotEmpty() && presetsRoot.isNotEmpty() && ! ProductPaths::isSameOrInside (canonicalFolder, presetsRoot)),
+      listedAsFolder (knownFolder)
 {
 }
 
@@ -26,7 +49,22 @@ MTreeViewItem::~MTreeViewItem()
 }
 
 //==============================================================================
-bool MTreeViewItem::mightContainSubItems() { return ! listVisibleSubFolders (true).isEmpty(); }
+bool MTreeViewItem::mightContainSubItems()
+{
+    if (! outside)
+        return ! listVisibleSubFolders (true).isEmpty();
+
+    // Asked on every paint of the row: a far folder, perhaps on a slow disk, is looked at once.
+    // Entries left unread may hold folders, so that opening shows at least the note.
+    if (! hasSubFolders.has_value())
+    {
+        bool cut = false;
+        hasSubFolders = ! listVisibleSubFolders (true, &cut).isEmpty() || cut;
+    }
+
+    return *hasSubFolders;
+}
+
 juce::String MTreeViewItem::getUniqueName() const { return folder.getFullPathName(); }
 
 void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
@@ -44,9 +82,22 @@ void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
     }
 
     // With the view's default openness on, each new item opens as it is added and lists its own
-    // sub-folders: the scan runs depth first.
-    for (const auto& subFolder : listVisibleSubFolders (false))
-        addSubItem (new MTreeViewItem (subFolder, onSelect), -1);
+    // sub-folders: the scan runs depth first. It stops at items that lead out of the presets
+    // folder, which stay closed until the user opens them.
+    bool cut = false;
+    const auto subFolders = listVisibleSubFolders (false, &cut);
+
+    for (const auto& subFolder : subFolders)
+        addSubItem (new MTreeViewItem (subFolder, onSelect, canonicalPresetsRoot, outside), -1);
+
+    if (outside)
+    {
+        hasSubFolders = ! subFolders.isEmpty() || cut;
+        listingCut = cut;
+
+        if (cut)
+            addSubItem (new ListingCutNoteItem(), -1);
+    }
 
     if (ownerView != nullptr)
     {
@@ -155,7 +206,7 @@ juce::String MTreeViewItem::getAccessibilityName()
 }
 
 //==============================================================================
-juce::Array<juce::File> MTreeViewItem::listVisibleSubFolders (bool stopAtFirst) const
+juce::Array<juce::File> MTreeViewItem::listVisibleSubFolders (bool stopAtFirst, bool* cut) const
 {
     juce::Array<juce::File> found;
 
@@ -165,16 +216,17 @@ juce::Array<juce::File> MTreeViewItem::listVisibleSubFolders (bool stopAtFirst) 
     // Beyond a leading full stop this platform has no hidden flag for folders. A folder whose
     // name is not UTF-8 is left out: the framework's paths of the presets below it would
     // split at the wrong places, so no command could be trusted to reach the right file.
-    for (const auto& entry : PresetFiles::listFolder (folder))
-    {
+    const auto limit = outside ? PresetFiles::outsideEntriesRead : std::numeric_limits<size_t>::max();
+    const bool limitReached = PresetFiles::visitFolder (folder, limit, [&found, stopAtFirst] (const PresetFiles::Entry& entry) {
         if (! entry.isFolder || ! entry.validName || entry.name.startsWithChar ('.'))
-            continue;
+            return true;
 
         found.add (entry.file);
+        return ! stopAtFirst;
+    });
 
-        if (stopAtFirst)
-            break;
-    }
+    if (cut != nullptr)
+        *cut = limitReached;
 
     return found;
 }
@@ -204,7 +256,7 @@ std::unique_ptr<juce::XmlElement> MTreeViewItem::getOpennessState() const
 
     if (isOpen())
     {
-        if (openByDefault && isFullyOpen())
+        if (openByDefault && showsDefaultOpenness())
             return nullptr;
 
         state = std::make_unique<juce::XmlElement> ("OPEN");
@@ -215,7 +267,8 @@ std::unique_ptr<juce::XmlElement> MTreeViewItem::getOpennessState() const
     }
     else
     {
-        if (ownerView != nullptr && ! openByDefault)
+        // A closed item that leads outside is as its default leaves it.
+        if ((ownerView != nullptr && ! openByDefault) || (openByDefault && outside))
             return nullptr;
 
         state = std::make_unique<juce::XmlElement> ("CLOSED");
@@ -275,10 +328,23 @@ MTreeViewItem::OpennessRestorer::~OpennessRestorer()
 }
 
 //==============================================================================
+bool MTreeViewItem::mayHoldInSearch (const juce::File& target) const
+{
+    if (! outside)
+        return true;
+
+    // Paths below an item always extend its own, so a target elsewhere cannot lie below it.
+    const auto path = folder.getFullPathName();
+    return target.getFullPathName().startsWith (path.endsWithChar ('/') ? path : path + "/");
+}
+
 MTreeViewItem* MTreeViewItem::searchFor (const juce::File& target)
 {
     if (folder.getFullPathName() == target.getFullPathName())
         return this;
+
+    if (! mayHoldInSearch (target))
+        return nullptr;
 
     setOpen (true);
 
@@ -380,6 +446,16 @@ FavoritesTreeItem::FavoritesTreeItem (SelectCallback selectCallback)
 {
 }
 
+ListingCutNoteItem::ListingCutNoteItem() : MTreeViewItem ({}, {}) {}
+
+void ListingCutNoteItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    const int indent = getOwnerView() != nullptr ? getOwnerView()->getIndentSize() : 8;
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x99));
+    g.setFont (juce::Font (0.8f * (float) height, juce::Font::italic));
+    g.drawText (text, indent + 5, 0, juce::jmax (width, 0), height, juce::Justification::centredLeft, true);
+}
+
 void FavoritesTreeItem::paintItem (juce::Graphics& g, int width, int height)
 {
     if (getOwnerView() != nullptr && isSelected())
@@ -397,7 +473,7 @@ void FavoritesTreeItem::paintItem (juce::Graphics& g, int width, int height)
 int MTreeItemFoldersFirstNaturalComparator::compareElements (const MTreeViewItem* first, const MTreeViewItem* second)
 {
     auto isFolder = [] (const MTreeViewItem* item) {
-        return item->folder.getFullPathName().isNotEmpty() && item->folder.isDirectory();
+        return item->folder.getFullPathName().isNotEmpty() && (item->listedAsFolder || item->folder.isDirectory());
     };
 
     const bool firstIsFolder = isFolder (first);
@@ -516,9 +592,30 @@ void MTreeViewItem::treeHasChanged() const
 bool MTreeViewItem::isOpen() const noexcept
 {
     if (openness == Openness::opennessDefault)
-        return ownerView != nullptr && ownerView->areItemsOpenByDefault();
+        return opensByDefault();
 
     return openness == Openness::opennessOpen;
+}
+
+bool MTreeViewItem::opensByDefault() const noexcept
+{
+    return ownerView != nullptr && ownerView->areItemsOpenByDefault() && ! outside;
+}
+
+// isFullyOpen() as the default openness leaves it: items that lead outside closed.
+bool MTreeViewItem::showsDefaultOpenness() const noexcept
+{
+    if (! isOpen())
+        return outside;
+
+    if (outside)
+        return false;
+
+    for (auto* child : subItems)
+        if (! child->showsDefaultOpenness())
+            return false;
+
+    return true;
 }
 
 void MTreeViewItem::setOpenness (Openness newState)

@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <dirent.h>
@@ -75,17 +76,30 @@ BoundedRead::Result readPreset (const juce::File& file, juce::MemoryBlock& conte
 std::vector<Entry> listFolder (const juce::File& folder)
 {
     std::vector<Entry> entries;
+
+    visitFolder (folder, std::numeric_limits<size_t>::max(), [&entries] (const Entry& entry) {
+        entries.push_back (entry);
+        return true;
+    });
+
+    return entries;
+}
+
+bool visitFolder (const juce::File& folder, size_t maxEntries, const std::function<bool (const Entry&)>& visit)
+{
     const std::string folderPath = folder.getFullPathName().toRawUTF8();
 
     if (folderPath.empty())
-        return entries;
+        return false;
 
     DIR* dir = ::opendir (folderPath.c_str());
 
     if (dir == nullptr)
-        return entries;
+        return false;
 
     const auto prefix = folderPath.back() == '/' ? folderPath : folderPath + "/";
+    size_t read = 0;
+    bool cut = false;
 
     while (const auto* item = ::readdir (dir))
     {
@@ -93,6 +107,12 @@ std::vector<Entry> listFolder (const juce::File& folder)
 
         if (name == "." || name == "..")
             continue;
+
+        if (read++ == maxEntries)
+        {
+            cut = true;
+            break;
+        }
 
         const bool validName = g_utf8_validate (name.data(), (gssize) name.size(), nullptr) != FALSE;
         const auto path = prefix + name;
@@ -103,14 +123,17 @@ std::vector<Entry> listFolder (const juce::File& folder)
 
         // Byte for byte: the framework's own listing re-measures a name by decoding it and
         // writes past its buffer on some invalid forms.
-        entries.push_back ({ juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())),
-                             validText (name.data(), name.size()),
-                             isFolder,
-                             validName });
+        const Entry entry { juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())),
+                            validText (name.data(), name.size()),
+                            isFolder,
+                            validName };
+
+        if (! visit (entry))
+            break;
     }
 
     ::closedir (dir);
-    return entries;
+    return cut;
 }
 
 juce::String validText (const juce::String& text)

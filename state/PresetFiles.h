@@ -3,6 +3,7 @@
 #include "BoundedRead.h"
 #include "NoReplace.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -39,6 +40,16 @@ struct Entry
     which ends in enough plain characters for them; that file is listed as its exact bytes, so
     every command still reaches it. A missing or unreadable folder gives nothing. */
 std::vector<Entry> listFolder (const juce::File& folder);
+
+/** Entries read at most from a folder that a link leads out of the presets folder to, when it
+    is listed on the message thread for its sub-folders or its presets: such a link may lead to
+    a whole disk or a network share. The rest is left out, and the browser says so. */
+constexpr size_t outsideEntriesRead = 2000;
+
+/** Hands the entries of a folder to visit, as listFolder() lists them, reading no more than
+    maxEntries entries of the folder (entries left out for their names count too); visit answers
+    false to stop. True when the limit left entries of the folder unread. */
+bool visitFolder (const juce::File& folder, size_t maxEntries, const std::function<bool (const Entry&)>& visit);
 
 /** Text as it is shown and stored: every byte that is not part of valid UTF-8 replaced by
     U+FFFD. Valid text comes back unchanged. */

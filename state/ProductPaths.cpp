@@ -134,4 +134,20 @@ bool liesInsidePresetsFolder (const juce::File& file)
 {
     return isInside (file, presetsFolder());
 }
+
+bool isSameOrInside (const juce::String& canonicalEntry, const juce::String& canonicalRoot)
+{
+    if (canonicalEntry.isEmpty() || canonicalRoot.isEmpty())
+        return false;
+
+    if (canonicalEntry == canonicalRoot)
+        return true;
+
+    return canonicalEntry.startsWith (canonicalRoot.endsWithChar ('/') ? canonicalRoot : canonicalRoot + "/");
+}
+
+bool resolvesIntoPresetsFolder (const juce::File& folder)
+{
+    return isSameOrInside (canonicalPath (folder), canonicalPath (presetsFolder()));
+}
 } // namespace ProductPaths

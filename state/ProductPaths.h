@@ -42,4 +42,11 @@ bool isInside (const juce::File& file, const juce::File& folder);
 
 /** isInside() for the presets folder. */
 bool liesInsidePresetsFolder (const juce::File& file);
+
+/** True when the folder, with every link resolved (its own name included), is the presets
+    folder or lies inside it: false for a folder that a link leads out to. */
+bool resolvesIntoPresetsFolder (const juce::File& folder);
+
+/** resolvesIntoPresetsFolder() on canonicalPath() results: the entry's and the presets folder's. */
+bool isSameOrInside (const juce::String& canonicalEntry, const juce::String& canonicalRoot);
 } // namespace ProductPaths

@@ -2,6 +2,7 @@
 
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MTreeView.h"
+#include "state/PresetFiles.h"
 #include "state/ProductPaths.h"
 
 #include "support/AlertRecorder.h"
@@ -354,6 +355,9 @@ TEST_F (FolderTree, DropsMoveOrCopyWithoutReplacingAndSayWhatFailedOnce)
         { "folder moved", Drag::folder, { "A" }, "C", false, true, { "-A", "+C/A/a.K480Preset", "+C/A/A1" }, nullptr, nullptr },
         { "folder copied", Drag::folder, { "A" }, "C", true, true, { "+A/a.K480Preset", "+C/A/a.K480Preset" }, nullptr, nullptr },
         { "folder through a link that leads out", Drag::folder, { "B" }, "Out", false, false, { "+B/a.K480Preset" }, nullptr, nullptr },
+        // A copy would read all that the link leads to; the link itself moves.
+        { "a link that leads out, copied", Drag::folder, { "Out" }, "C", true, false, { "+Out", "-C/Out" }, nullptr, nullptr },
+        { "a link that leads out, moved", Drag::folder, { "Out" }, "C", false, true, { "-Out", "+C/Out/a.K480Preset", "+outside/a.K480Preset" }, nullptr, nullptr },
         { "import, one name taken", Drag::import, { "a.K480Preset", "y.k480preset" }, "B", false, true, { "+B/y.k480preset", "+outside/y.k480preset" }, "Import Preset", "Some files could not be copied." },
         { "import with a folder", Drag::import, { "y.k480preset", "Sub" }, "B", false, false, { "-B/y.k480preset" }, nullptr, nullptr },
         { "import onto Favorites", Drag::import, { "y.k480preset" }, "FAV", false, false, {}, nullptr, nullptr },
@@ -547,4 +551,148 @@ TEST_F (FolderTree, RendersFolderRowsWithChevronsInTheBrowsersLook)
         }
 
     EXPECT_TRUE (yellow) << "Favorites is written in yellow";
+}
+
+//==============================================================================
+namespace
+{
+// A tree of folders, `breadth` wide at every level and `depth` levels deep.
+void makeTree (const juce::File& top, int breadth, int depth)
+{
+    makeFolder (top);
+
+    if (depth > 0)
+        for (int i = 0; i < breadth; ++i)
+            makeTree (top.getChildFile ("L" + juce::String (depth) + "-" + juce::String (i)), breadth, depth - 1);
+}
+
+int countItems (const MTreeViewItem& item)
+{
+    int count = 1;
+
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        count += countItems (*item.getSubItem (i));
+
+    return count;
+}
+} // namespace
+
+TEST_F (FolderTree, ALinkThatLeadsOutIsListedClosedAndOpensOneLevelAtATime)
+{
+    // Far lies beside the presets folder and holds 39 folders and a link back to its own top.
+    const auto far = ProductPaths::productFolder().getChildFile ("Far");
+    makeTree (far, 3, 3);
+    makeLink (far.getChildFile ("L3-0").getChildFile ("Loop"), far);
+
+    makeFolder (presets.getChildFile ("A/A1"));
+    makeFolder (presets.getChildFile ("Zz"));
+    makeLink (presets.getChildFile ("Zlink"), far);
+    makeLink (presets.getChildFile ("In"), presets.getChildFile ("A")); // stays inside: walked as ever
+
+    buildTree();
+
+    EXPECT_EQ (rows(), juce::StringArray ({ "Favorites", "Presets", " A", "  A1", " In", "  A1", " Zlink", " Zz" }));
+    auto* link = itemFor (presets.getChildFile ("Zlink"));
+    ASSERT_NE (link, nullptr);
+    EXPECT_TRUE (link->leadsOutside());
+    EXPECT_FALSE (itemFor (presets.getChildFile ("In"))->leadsOutside());
+    EXPECT_FALSE (link->isOpen());
+    EXPECT_EQ (link->getNumSubItems(), 0) << "nothing is listed behind the link before the user opens it";
+    EXPECT_TRUE (link->mightContainSubItems()) << "it shows an open/close box";
+    EXPECT_EQ (presetsRoot->getOpennessState(), nullptr) << "a closed outside link is the default: nothing to record";
+
+    // Searches and refreshes that pass it by leave it closed.
+    presetsRoot->refreshWholeTreeAndSelect (presets.getChildFile ("Zz"));
+    presetsRoot->refreshEntireTreeAsyncSelect (presets.getChildFile ("Zz"));
+    settle();
+    presetsRoot->refreshWholeTreeAndSelect (presets.getChildFile ("nowhere"));
+    link = itemFor (presets.getChildFile ("Zlink"));
+    EXPECT_FALSE (link->isOpen());
+    EXPECT_EQ (countItems (*presetsRoot), 7);
+
+    // The user opens it: one level, each folder closed in turn.
+    link->setOpen (true);
+    settle();
+    EXPECT_EQ (rows(), juce::StringArray ({ "Favorites", "Presets", " A", "  A1", " In", "  A1", " Zlink", "  L3-0", "  L3-1", "  L3-2", " Zz" }));
+    auto* level = itemFor (presets.getChildFile ("Zlink/L3-0"));
+    ASSERT_NE (level, nullptr);
+    EXPECT_FALSE (level->isOpen());
+    EXPECT_EQ (level->getNumSubItems(), 0);
+    level->setOpen (true);
+    EXPECT_EQ (level->getNumSubItems(), 4) << "three folders and the loop link";
+
+    // A posted refresh keeps what the user opened, and no more.
+    presetsRoot->refreshEntireTreeAsyncSelect (presets.getChildFile ("Zz"));
+    settle();
+    EXPECT_EQ (countItems (*presetsRoot), 7 + 3 + 4);
+    EXPECT_EQ (view.getSelectedItem (0)->folder, presets.getChildFile ("Zz"));
+
+    // A search for a folder behind the link opens only the folders on its way.
+    const auto deep = presets.getChildFile ("Zlink/L3-1/L2-2/L1-0");
+    presetsRoot->refreshWholeTreeAndSelect (deep);
+    ASSERT_EQ (view.getNumSelectedItems(), 1);
+    EXPECT_EQ (view.getSelectedItem (0)->folder, deep);
+    EXPECT_EQ (countItems (*presetsRoot), 7 + 3 + 4 + 3 + 3);
+}
+
+TEST_F (FolderTree, ABigFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
+{
+    const auto entries = (int) PresetFiles::outsideEntriesRead + 5;
+    const auto far = ProductPaths::productFolder().getChildFile ("Far");
+    makeFolder (far);
+    makeFolder (presets.getChildFile ("Many"));
+
+    for (int i = 0; i < entries; ++i)
+    {
+        makeFolder (far.getChildFile ("F" + juce::String (i)));
+        makeFolder (presets.getChildFile ("Many/F" + juce::String (i)));
+    }
+
+    makeLink (presets.getChildFile ("Zlink"), far);
+    buildTree();
+
+    auto* many = itemFor (presets.getChildFile ("Many"));
+    ASSERT_NE (many, nullptr);
+    EXPECT_EQ (many->getNumSubItems(), entries) << "a folder inside the presets folder is listed whole";
+    EXPECT_FALSE (many->isListingCut());
+    many->setOpen (false);
+
+    auto* link = itemFor (presets.getChildFile ("Zlink"));
+    ASSERT_NE (link, nullptr);
+    link->setOpen (true);
+    settle();
+    ASSERT_TRUE (link->isListingCut());
+    ASSERT_EQ (link->getNumSubItems(), (int) PresetFiles::outsideEntriesRead + 1);
+
+    // The note is the last row, after the folders: it cannot be selected, dragged or opened.
+    auto* note = link->getSubItem (link->getNumSubItems() - 1);
+    EXPECT_NE (dynamic_cast<ListingCutNoteItem*> (note), nullptr);
+    EXPECT_EQ (view.getItemOnRow (view.getNumRowsInTree() - 1), note);
+    EXPECT_FALSE (note->canBeSelected());
+    EXPECT_FALSE (note->mightContainSubItems());
+    EXPECT_TRUE (note->getDragSourceDescription().isVoid());
+    EXPECT_EQ (note->getAccessibilityName(), ListingCutNoteItem::text);
+    view.moveSelectedRow (1 << 20);
+    EXPECT_NE (view.getSelectedItem (0), note);
+
+    // Drawn as the browser shows it, scrolled to the end.
+    LookAndFeel_MTree lf;
+    view.setLookAndFeel (&lf);
+    view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+    view.setBounds (0, 0, 300, 120);
+    view.setIndentSize (18);
+    std::function<void (MTreeViewItem&, int)> size = [&size] (MTreeViewItem& item, int depth) {
+        item.itemHeight = 24;
+        item.itemWidth = 180 + depth * 18;
+
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            size (*item.getSubItem (i), depth + 1);
+    };
+    size (*root, 0);
+    view.resized();
+    settle();
+    view.scrollToKeepItemVisible (note);
+    settle();
+    testsupport::renderToPng (view, "folder-tree-listing-cut");
+    view.setLookAndFeel (nullptr);
 }
