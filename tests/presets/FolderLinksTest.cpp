@@ -135,11 +135,13 @@ TEST_F (FolderLinks, DeletingThroughTheBrowserNeverReachesWhatALinkLeadsTo)
     makeLink (presets.getChildFile ("Zlink"), far);
     reopen();
 
-    // A folder reached through the link is not offered.
+    // A folder reached through the link is not offered, and the user is told why.
     list (presets.getChildFile ("Zlink/Deep"));
     browser->deleteButton.triggerClick();
     pumpMessages();
     EXPECT_FALSE (browser->deletePanel.isVisible());
+    EXPECT_EQ (alerts, juce::StringArray ("Delete Folder / This folder lies outside the presets folder: it cannot be changed here."));
+    alerts.clear();
 
     // The folder and the link go to the trash as they are; nothing is deleted through them.
     for (const auto& folder : { holder, presets.getChildFile ("Zlink") })
