@@ -2,6 +2,7 @@
 
 // The one include from a layer above the processor: the host asks it for its editor (createEditor).
 #include "editor/PluginEditor.h"
+#include "processor/MessageThreadId.h"
 #include "state/ProductPaths.h"
 #include "state/StateBlob.h"
 
@@ -27,6 +28,8 @@ PluginProcessor::PluginProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, juce::Identifier (Globals::PluginNameInPresetFile), createParameterLayout())
 {
+    MessageThreadId::recordIfCurrent();
+
     presetUtils.presetsFolder = ProductPaths::presetsFolder();
 
     delayModule = std::make_unique<K_482> (dspContext);
@@ -87,7 +90,7 @@ PluginProcessor::~PluginProcessor()
     holdMessageThread();
 
     stopTimer (housekeepingTimerId);
-    stopTimer (0);
+    stopMarkingChanges();
     stopTimer (11);
     stopTimer (12);
     stopTimer (13);
@@ -119,6 +122,18 @@ int PluginProcessor::getCurrentProgram() { return 0; }
 void PluginProcessor::setCurrentProgram (int) {}
 const juce::String PluginProcessor::getProgramName (int) { return {}; }
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+void PluginProcessor::startMarkingChanges (int intervalMs)
+{
+    markingChanges.store (true, std::memory_order_relaxed);
+    startTimer (0, intervalMs);
+}
+
+void PluginProcessor::stopMarkingChanges()
+{
+    stopTimer (0);
+    markingChanges.store (false, std::memory_order_relaxed);
+}
 
 void PluginProcessor::releaseResources() { audioMayRun.store (false); }
 

@@ -155,7 +155,7 @@ TEST_F (ParameterHandling, LatencyFollowsOversamplingAndPower)
 
 TEST_F (ParameterHandling, ModifiedMarkerAndReset)
 {
-    processor.startTimer (0, 1000);
+    processor.startMarkingChanges (1000);
 
     set (P::pResetBtn, 1);
     set (P::pResetBtn, 0);
@@ -169,7 +169,7 @@ TEST_F (ParameterHandling, ModifiedMarkerAndReset)
     EXPECT_FALSE (processor.redDotPending.load());
     EXPECT_EQ ((int) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree), 1);
 
-    processor.stopTimer (0);
+    processor.stopMarkingChanges();
     processor.redDotShown = false;
     processor.timerCallback (0); // nothing pending: nothing happens
     EXPECT_FALSE (processor.redDotShown.load());
@@ -200,10 +200,10 @@ TEST_F (ParameterHandling, EnableFlagsFallBackToNeutralValues)
     EXPECT_NEAR (processor.reverbModule->plate.dampingCutoff, 15000, 1e-6);
 
     EXPECT_TRUE (processor.getParam (P::pK482_regenSldr)); // no flag: enabled
-    processor.startTimer (0, 1000);
+    processor.startMarkingChanges (1000);
     processor.setParam (P::pK482_regenSldr, 0); // unknown: nothing, not even the marker
     EXPECT_FALSE (processor.redDotPending.load());
-    processor.stopTimer (0);
+    processor.stopMarkingChanges();
 
     // Flags are not part of the state.
     juce::MemoryBlock state;
