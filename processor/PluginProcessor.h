@@ -364,6 +364,9 @@ private:
     void reportLatency();
     /** Hands the current latency to the host at once; never on the audio thread. */
     void reportLatencyNow();
+    /** After a restored state changed the latency: returns once the host has been told. */
+    void awaitLatencyHandedToHost();
+    static constexpr int latencyHandOverTimeoutMs = 1000;
     int moduleStageLatency() const;
     template <typename Fn>
     void forEachDucker (Fn&& fn);
