@@ -85,21 +85,8 @@ FilterSet& filterSet (int type)
 constexpr double inputScale = static_cast<double> (0.3f);
 
 // The loop has single-precision stages (the clipper's input, the DC blocker) and an expander that
-// multiplies the signal by its own envelope. A finite sample far beyond any signal, or feedback
-// that runs away, would overflow them, and the NaN that follows would stay in the loop for good.
-// The input and the expander's output are held within this bound, which no signal of a plausible
-// level reaches (those pass bit for bit); within it every state of the loop stays finite.
-constexpr double signalLimit = 1.0e9;
-
-// The input as the loop takes it: a NaN or an infinity from outside counts as silence, a finite
-// sample beyond the bound is held at it.
-double loopInput (double x) noexcept
-{
-    if (! (std::abs (x) <= signalLimit))
-        x = std::isfinite (x) ? std::copysign (signalLimit, x) : 0.0;
-
-    return x;
-}
+// multiplies the signal by its own envelope. Its input is bounded as every core's is, and the
+// expander's output is held within the same bound, against feedback that runs away.
 
 // The expander: the reconstructed signal times its envelope, held within the bound.
 double expand (double reconstructed, double envelope) noexcept
@@ -613,7 +600,7 @@ void BBDelay::runInLocals (double* samples, int n) noexcept
 
         for (int j = 0; j < length; ++j)
         {
-            const double x = loopInput (samples[start + j]);
+            const double x = boundedInput (samples[start + j]);
 
             scaled[j] = inputScale * x;
             noiseIn[j] = noise.tick() * g * x;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace stk
@@ -106,7 +107,13 @@ struct LineObjects
     double tap (int k) const noexcept
     {
         const auto& l = *lines[(size_t) tapLines[k]];
-        return tapBehind (l.inputs.data, static_cast<long> (l.inputs.size), static_cast<long> (l.inPoint), tapOffsets[(size_t) k]);
+        const long offset = tapOffsets[(size_t) k];
+
+        // A sample written before the line's forget() reads as silence, as in the line's own reads.
+        if (l.isForgetting() && static_cast<size_t> (offset) >= l.inputs.size - l.forgottenAhead())
+            return 0.0;
+
+        return tapBehind (l.inputs.data, static_cast<long> (l.inputs.size), static_cast<long> (l.inPoint), offset);
     }
 };
 
@@ -593,6 +600,30 @@ void Lexicon::prepare (juce::dsp::ProcessSpec spec)
     forgetCutoffs();
 }
 
+bool Lexicon::signalIsFinite() const noexcept
+{
+    const double states[] { inputLowPassL.state, inputLowPassR.state, inputHighPassL.state, inputHighPassR.state,
+                            dampingA.state, dampingB.state, noiseFilter.state, lastFrame[0], lastFrame[1] };
+    const auto finite = [] (double v) { return std::isfinite (v); };
+
+    return std::all_of (std::begin (states), std::end (states), finite)
+        && std::all_of (lines.begin(), lines.end(), [&] (const DelayL* line) { return finite (line->lastFrame[0]); });
+}
+
+void Lexicon::forgetSignal() noexcept
+{
+    for (auto* f : { &inputLowPassL, &inputLowPassR, &dampingA, &dampingB, &noiseFilter })
+        f->state = 0.0;
+
+    for (auto* f : { &inputHighPassL, &inputHighPassR })
+        f->state = 0.0f;
+
+    for (auto* line : lines)
+        line->forget();
+
+    lastFrame.fill (0.0);
+}
+
 // What a frame reads of the settings, read once per block or chunk.
 struct Lexicon::BlockSettings
 {
@@ -637,12 +668,10 @@ Lexicon::BlockSettings Lexicon::blockSettings() const noexcept
 template <typename Lines>
 forcedinline double Lexicon::frame (Lines& l, double left, double right, const BlockSettings& settings) noexcept
 {
-    // A NaN or infinity from outside would ring in the tank for good.
-    if (! std::isfinite (left))
-        left = 0.0;
-
-    if (! std::isfinite (right))
-        right = 0.0;
+    // A NaN or infinity from outside would ring in the tank for good, and so would the overflow
+    // of its single-precision stages on a finite sample far beyond any signal.
+    left = boundedInput (left);
+    right = boundedInput (right);
 
     // The cutoffs glide two steps per sample, one for each channel's filter.
     if (! settings.cutoffsSettled)

@@ -43,6 +43,15 @@ public:
     // Allocates: call only while no audio is processed.
     void prepare (juce::dsp::ProcessSpec spec);
 
+    // Whether every state of the signal path is a finite number: the filters, the lines' last
+    // outputs and the plate's own.
+    bool signalIsFinite() const noexcept;
+
+    // Starts the signal afresh in constant time: the filters are cleared and every line forgets
+    // what it holds, sounding as an emptied line (the settings and their glides are kept). For the
+    // thread that ticks the plate.
+    void forgetSignal() noexcept;
+
     // Returns the left output; lastFrame holds left and right.
     double tick (double left, double right, bool unused = false) noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -36,6 +37,23 @@ public:
 private:
     std::atomic<T> value;
 };
+
+//==============================================================================
+// The bound of the cores' inputs. A finite sample far beyond any signal would overflow their
+// single-precision stages, and the NaN that follows would stay in their feedback for good. No
+// signal of a plausible level reaches the bound (those pass bit for bit); within it every state
+// of the cores stays finite.
+constexpr double signalLimit = 1.0e9;
+
+// An input as a core takes it: a NaN or an infinity from outside counts as silence, a finite
+// sample beyond the bound is held at it.
+inline double boundedInput (double x) noexcept
+{
+    if (! (std::abs (x) <= signalLimit))
+        x = std::isfinite (x) ? std::copysign (signalLimit, x) : 0.0;
+
+    return x;
+}
 
 //==============================================================================
 class StkError

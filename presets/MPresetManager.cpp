@@ -755,7 +755,7 @@ void MPresetManager::timerCallback (int timerID)
     else if (timerID == 2)
     {
         stopTimer (2);
-        processor->startTimer (0, 1000);
+        processor->startMarkingChanges (1000);
     }
 }
 
@@ -817,7 +817,7 @@ void MPresetManager::clearRedDot()
 {
     processor->setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
     processor->redDotShown = false;
-    processor->stopTimer (0);
+    processor->stopMarkingChanges();
     startTimer (2, 1000);
     processor->redDotPending = false;
 }

@@ -55,6 +55,14 @@ void K_485::applyPendingResize() noexcept
     }
 }
 
+void K_485::applyPendingRestart() noexcept
+{
+    // A healthy plate keeps sounding through the reset; one whose signal is not finite starts
+    // afresh, as nothing else would bring it back.
+    if (restartPending.exchange (false, std::memory_order_relaxed) && ! plate.signalIsFinite())
+        plate.forgetSignal();
+}
+
 void K_485::setType (int type)
 {
     const double target = type == 1 ? 1.0 : type == 2 ? (double) 1.3f
@@ -96,6 +104,7 @@ void K_485::setDecay (float decay)
 void K_485::process (juce::AudioBuffer<double>& block)
 {
     applyPendingResize();
+    applyPendingRestart();
     takeInput (block);
 
     const int channels = block.getNumChannels();
@@ -120,6 +129,7 @@ void K_485::process (juce::AudioBuffer<double>& block)
 void K_485::resetBuffer()
 {
     plate.decay = 0.0;
+    restartPending.store (true, std::memory_order_relaxed);
 
     startResetSteps (resetStepMs);
 }

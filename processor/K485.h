@@ -13,8 +13,9 @@
 // Plate reverb module: input gain, the stereo plate, saturation, output gain, ducking keyed by
 // the module's input and dry/wet mix.
 //
-// Settings written from other threads are atomics. A plate resize asked for by setType is handed
-// to the audio thread, which applies it before its next block.
+// Settings written from other threads are atomics. A plate resize asked for by setType, and the
+// restart of a plate whose signal is not finite asked for by a reset, are handed to the audio
+// thread, which applies them before its next block.
 class K_485 : public ModuleShell
 {
 public:
@@ -36,7 +37,8 @@ public:
     // Any thread: the tank's decay for a "Decay" of 0 to 10, kept for the end of a reset.
     void setDecay (float decay);
 
-    // Any thread: mutes the tank feedback; two 400 ms timer steps later the decay returns.
+    // Any thread: mutes the tank feedback and asks the audio thread to start afresh a plate whose
+    // signal is not finite; two 400 ms timer steps later the decay returns.
     void resetBuffer();
 
     void timerCallback (int timerId) override;
@@ -49,10 +51,12 @@ public:
 private:
     double plateRate() const noexcept;
     void applyPendingResize() noexcept;
+    void applyPendingRestart() noexcept;
 
     // The size the plate has, or will have once the audio thread applies a pending resize.
     std::atomic<double> requestedSize;
     std::atomic<bool> resizePending { false };
+    std::atomic<bool> restartPending { false };
 
     JUCE_DECLARE_NON_COPYABLE (K_485)
 };

@@ -1,6 +1,7 @@
 #include "processor/ModuleShell.h"
 
 #include "dsp/Levels.h"
+#include "processor/MessageThreadId.h"
 #include "processor/ModuleDucking.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ ModuleShell::ModuleShell()
       saturation (std::make_unique<K_487>()),
       mixer (std::make_unique<DSPMixer>())
 {
+    MessageThreadId::recordIfCurrent();
 }
 
 bool ModuleShell::usableRate (const juce::dsp::ProcessSpec& newSpec)
@@ -80,7 +82,7 @@ void ModuleShell::mixInto (juce::AudioBuffer<double>& block)
 
 void ModuleShell::startResetSteps (int firstStepMs)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (MessageThreadId::isCurrent())
     {
         resetRequested.store (false, std::memory_order_relaxed);
         restartResetTimers (firstStepMs);

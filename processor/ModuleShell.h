@@ -64,7 +64,8 @@ protected:
 
     // Any thread: (re)starts the reset steps, timer 1 first after firstStepMs. On the message
     // thread at once; elsewhere (host automation on the audio thread) starting a timer would take
-    // the timer thread's lock, so only the request is left for startRequestedReset.
+    // the timer thread's lock, so only the request is left for startRequestedReset. Telling the
+    // threads apart takes no lock either.
     void startResetSteps (int firstStepMs);
 
 private:

@@ -2,11 +2,13 @@
 
 // The one include from a layer above the processor: the host asks it for its editor (createEditor).
 #include "editor/PluginEditor.h"
+#include "processor/MessageThreadId.h"
 #include "state/ProductPaths.h"
 #include "state/StateBlob.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -27,6 +29,8 @@ PluginProcessor::PluginProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, juce::Identifier (Globals::PluginNameInPresetFile), createParameterLayout())
 {
+    MessageThreadId::recordIfCurrent();
+
     presetUtils.presetsFolder = ProductPaths::presetsFolder();
 
     delayModule = std::make_unique<K_482> (dspContext);
@@ -87,7 +91,7 @@ PluginProcessor::~PluginProcessor()
     holdMessageThread();
 
     stopTimer (housekeepingTimerId);
-    stopTimer (0);
+    stopMarkingChanges();
     stopTimer (11);
     stopTimer (12);
     stopTimer (13);
@@ -119,6 +123,18 @@ int PluginProcessor::getCurrentProgram() { return 0; }
 void PluginProcessor::setCurrentProgram (int) {}
 const juce::String PluginProcessor::getProgramName (int) { return {}; }
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+void PluginProcessor::startMarkingChanges (int intervalMs)
+{
+    markingChanges.store (true, std::memory_order_relaxed);
+    startTimer (0, intervalMs);
+}
+
+void PluginProcessor::stopMarkingChanges()
+{
+    stopTimer (0);
+    markingChanges.store (false, std::memory_order_relaxed);
+}
 
 void PluginProcessor::releaseResources() { audioMayRun.store (false); }
 
@@ -216,13 +232,43 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto state = juce::ValueTree::fromXml (*xml);
     StateBlob::makeValuesReadable (state, parameterIds);
 
-    const juce::ScopedLock lock (stateLock);
+    const int latencyBefore = reportedLatency.load();
 
-    // Clears the undo history too, under the tree's own lock, which its flush timer holds.
-    apvts.replaceState (state);
-    refreshClockRateUnit();
-    reportLatencyNow();
-    lv2Values.announce();
+    {
+        const juce::ScopedLock lock (stateLock);
+
+        // Clears the undo history too, under the tree's own lock, which its flush timer holds.
+        apvts.replaceState (state);
+        refreshClockRateUnit();
+        reportLatencyNow();
+        lv2Values.announce();
+    }
+
+    if (reportedLatency.load() != latencyBefore)
+        awaitLatencyHandedToHost();
+}
+
+// The VST3 wrapper tells its host of a new latency from the message thread only; a change made on
+// another thread waits in the message queue. A host restores a state on its own thread, which on
+// Linux is not the plug-in's message thread until the host lends its event loop, and reads the
+// latency as setStateInformation returns: it read the old one. So the restoring thread waits until
+// the message thread has handled what the queue held, for a bounded time only, in case the
+// message thread waits for this one. Unprepared, the host reads the latency as it prepares.
+void PluginProcessor::awaitLatencyHandedToHost()
+{
+    if (wrapperType != wrapperType_VST3 || ! audioMayRun.load())
+        return;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+
+    auto handed = std::make_shared<juce::WaitableEvent>();
+
+    if (juce::MessageManager::callAsync ([handed] { handed->signal(); }))
+        handed->wait (latencyHandOverTimeoutMs);
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)

@@ -261,6 +261,12 @@ public:
     std::atomic<bool> redDotShown { false };
     std::atomic<bool> redDotPending { false };
 
+    /** Timer 0 marks the state as modified once a parameter other than Reset changed while it
+        ran. Started and stopped only through these (message thread), so that parameter handling
+        on the audio thread can tell whether it runs without taking the timers' lock. */
+    void startMarkingChanges (int intervalMs);
+    void stopMarkingChanges();
+
     juce::MemoryBlock abSlotB;
     juce::MemoryBlock abSlotA;
     int abSide = 0;
@@ -363,6 +369,9 @@ private:
     void reportLatency();
     /** Hands the current latency to the host at once; never on the audio thread. */
     void reportLatencyNow();
+    /** After a restored state changed the latency: returns once the host has been told. */
+    void awaitLatencyHandedToHost();
+    static constexpr int latencyHandOverTimeoutMs = 1000;
     int moduleStageLatency() const;
     template <typename Fn>
     void forEachDucker (Fn&& fn);
@@ -398,6 +407,7 @@ private:
     std::atomic<bool> latencyStale { false };
     std::mutex latencyReportLock;
     std::atomic<bool> audioMayRun { false }; // from the end of prepareToPlay to releaseResources
+    std::atomic<bool> markingChanges { false }; // whether timer 0 runs
 
     // Derived settings computed from several parameters, each by one caller at a time.
     LatestUpdate delayTimingUpdate, delayFilterUpdate, reverbTimingUpdate, reverbFilterUpdate, duckingUpdate;

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "dsp/Levels.h"
+#include "processor/MessageThreadId.h"
 
 #include <cmath>
 #include <iostream>
@@ -157,6 +158,8 @@ void PluginProcessor::tickMeters()
 
 void PluginProcessor::timerCallback (int timerID)
 {
+    MessageThreadId::record();
+
     if (timerID == housekeepingTimerId)
     {
         housekeeping();

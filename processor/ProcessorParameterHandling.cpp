@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "processor/MessageThreadId.h"
 #include "processor/ParameterTable.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ void PluginProcessor::parameterChanged (const juce::String& id, float v)
         return;
     }
 
-    if (id != pResetBtn && isTimerRunning (0))
+    if (id != pResetBtn && markingChanges.load (std::memory_order_relaxed))
         redDotPending.store (true);
 
     const auto* row = ParameterTable::find (id);
@@ -435,13 +436,14 @@ void PluginProcessor::reportLatency()
 {
     // Unprepared, no audio thread runs: a host thread restoring a session or setting parameters
     // before preparation may tell the host itself, which reads the latency as it prepares.
-    if (juce::MessageManager::existsAndIsCurrentThread() || ! audioMayRun.load())
+    if (MessageThreadId::isCurrent() || ! audioMayRun.load())
     {
         reportLatencyNow();
         return;
     }
 
-    // Off the message thread (host automation on the audio thread): no message, no lock.
+    // Off the message thread (host automation on the audio thread): no message, no lock, and
+    // none taken to tell the threads apart either.
     if (currentLatency() != reportedLatency.load())
         latencyStale.store (true);
 }

@@ -7,6 +7,45 @@
 
 // The parameter layout, built from the parameter table, and the texts that need the processor.
 
+namespace
+{
+// A choice that a host's NaN leaves at its index. The framework turns the NaN into an index in
+// the choice's range, before anyone hears of the change (a VST3 host's value in setValue, an LV2
+// host's plain value in convertTo0to1), and its range makes that the first item. This range
+// keeps the current index for a NaN and is the framework's for every other value, so a choice
+// keeps its last good index as parameter handling keeps the last good value of the others.
+class ChoiceParameter : public juce::AudioParameterChoice
+{
+public:
+    ChoiceParameter (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& items, int defaultIndex,
+                     const juce::AudioParameterChoiceAttributes& attributes)
+        : AudioParameterChoice (id, parameterName, items, defaultIndex, attributes)
+    {
+        range = juce::NormalisableRange<float> (
+            itemRange().start,
+            itemRange().end,
+            [this] (float, float, float v) {
+                return std::isnan (v) ? currentIndex() : itemRange().convertFrom0to1 (v);
+            },
+            [this] (float, float, float v) {
+                return itemRange().convertTo0to1 (v);
+            },
+            [this] (float, float, float v) {
+                return std::isnan (v) ? currentIndex() : itemRange().snapToLegalValue (v);
+            });
+        range.interval = itemRange().interval;
+    }
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
+
+private:
+    const juce::NormalisableRange<float>& itemRange() const noexcept { return AudioParameterChoice::getNormalisableRange(); }
+    float currentIndex() const noexcept { return (float) getIndex(); }
+
+    juce::NormalisableRange<float> range;
+};
+} // namespace
+
 juce::Atomic<float>* PluginProcessor::valueMemberFor (const juce::String& id)
 {
     const auto* row = ParameterTable::find (id);
@@ -39,7 +78,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
         else if (row.kind == Kind::choice)
         {
             parameterIds.add (row.id);
-            layout.add (std::make_unique<juce::AudioParameterChoice> (
+            layout.add (std::make_unique<ChoiceParameter> (
                 juce::ParameterID (row.id, 1), row.name, *row.choices, (int) member.get(),
                 juce::AudioParameterChoiceAttributes().withStringFromValueFunction (row.text)));
         }

@@ -372,3 +372,57 @@ TEST (Lexicon, BlocksMatchSingleFramesBitForBit)
         done += n;
     }
 }
+
+// Forgetting the signal sounds exactly as emptying every line and filter, through the frames in
+// which the lines still hold what was forgotten (their taps included) and after.
+TEST (Lexicon, ForgettingTheSignalSoundsAsEmptyingEveryLineAndFilter)
+{
+    constexpr double rate = 48000.0;
+    PlateRig forgetting (rate), emptied (rate);
+    forgetting.plate->noise = stk::Noise (forgetting.ctx, 7);
+    emptied.plate->noise = stk::Noise (emptied.ctx, 7);
+
+    constexpr int n = 64;
+    juce::Random random (3);
+    double left[n], right[n], outForgetting[2][n], outEmptied[2][n];
+
+    auto next = [&] {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = random.nextDouble() - 0.5;
+            right[i] = random.nextDouble() - 0.5;
+        }
+        forgetting.plate->process (left, right, outForgetting[0], outForgetting[1], n);
+        emptied.plate->process (left, right, outEmptied[0], outEmptied[1], n);
+    };
+
+    for (int block = 0; block < (int) rate / n; ++block)
+        next();
+
+    forgetting.plate->forgetSignal();
+
+    auto& plate = *emptied.plate;
+    for (auto* line : { &plate.preDelayL, &plate.preDelayR, &plate.decayAllpassA1, &plate.decayAllpassA2,
+                        &plate.decayAllpassB1, &plate.decayAllpassB2, &plate.tankDelayA1, &plate.tankDelayA2,
+                        &plate.tankDelayB1, &plate.tankDelayB2 })
+        line->clear();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        plate.diffuserL[i].clear();
+        plate.diffuserR[i].clear();
+    }
+    for (auto* f : { &plate.inputLowPassL, &plate.inputLowPassR, &plate.dampingA, &plate.dampingB, &plate.noiseFilter })
+        f->state = 0.0;
+    plate.inputHighPassL.state = 0.0f;
+    plate.inputHighPassR.state = 0.0f;
+    plate.lastFrame.fill (0.0);
+
+    // Longer than a tank line's ring.
+    for (int block = 0; block < (int) (1.5 * rate) / n; ++block)
+    {
+        next();
+        ASSERT_EQ (0, std::memcmp (outForgetting, outEmptied, sizeof (outEmptied))) << "block " << block;
+    }
+
+    EXPECT_TRUE (forgetting.plate->signalIsFinite());
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -142,6 +143,43 @@ TEST (K485ReverbModule, ResetStepsFollowTheLastReset)
     EXPECT_EQ (m.plate.decay.load(), (double) (0.6f * 0.95f));
     EXPECT_FALSE (m.isTimerRunning (1));
     EXPECT_FALSE (m.isTimerRunning (2));
+}
+
+// A plate whose signal is not finite starts afresh at the next reset; a healthy plate keeps what
+// its lines hold and sounds through the reset as before.
+TEST (K485ReverbModule, ResetStartsAfreshOnlyAPlateWhoseSignalIsNotFinite)
+{
+    for (const bool broken : { false, true })
+    {
+        SCOPED_TRACE (broken ? "not finite" : "healthy");
+        constexpr int n = 256;
+        ReverbModule r (48000.0, 2, n);
+        auto& m = *r.module;
+        juce::Random random (5);
+        juce::AudioBuffer<double> block (2, n);
+
+        auto run = [&] (int blocks) {
+            for (int i = 0; i < blocks; ++i)
+            {
+                moduletest::fillRandom (block, random);
+                m.process (block);
+            }
+        };
+
+        run (20);
+        if (broken)
+            m.plate.dampingA.state = std::numeric_limits<double>::quiet_NaN();
+        run (1);
+
+        m.resetBuffer();
+        run (1);
+        EXPECT_EQ (m.plate.tankDelayA1.isForgetting(), broken);
+
+        run (200);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << ch << ", " << i;
+    }
 }
 
 TEST (K485ReverbModule, MixZeroPassesTheAlignedInput)

@@ -5,6 +5,7 @@
 #include "support/ProcessorSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -154,7 +155,7 @@ TEST_F (ParameterHandling, LatencyFollowsOversamplingAndPower)
 
 TEST_F (ParameterHandling, ModifiedMarkerAndReset)
 {
-    processor.startTimer (0, 1000);
+    processor.startMarkingChanges (1000);
 
     set (P::pResetBtn, 1);
     set (P::pResetBtn, 0);
@@ -168,7 +169,7 @@ TEST_F (ParameterHandling, ModifiedMarkerAndReset)
     EXPECT_FALSE (processor.redDotPending.load());
     EXPECT_EQ ((int) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree), 1);
 
-    processor.stopTimer (0);
+    processor.stopMarkingChanges();
     processor.redDotShown = false;
     processor.timerCallback (0); // nothing pending: nothing happens
     EXPECT_FALSE (processor.redDotShown.load());
@@ -199,10 +200,10 @@ TEST_F (ParameterHandling, EnableFlagsFallBackToNeutralValues)
     EXPECT_NEAR (processor.reverbModule->plate.dampingCutoff, 15000, 1e-6);
 
     EXPECT_TRUE (processor.getParam (P::pK482_regenSldr)); // no flag: enabled
-    processor.startTimer (0, 1000);
+    processor.startMarkingChanges (1000);
     processor.setParam (P::pK482_regenSldr, 0); // unknown: nothing, not even the marker
     EXPECT_FALSE (processor.redDotPending.load());
-    processor.stopTimer (0);
+    processor.stopMarkingChanges();
 
     // Flags are not part of the state.
     juce::MemoryBlock state;
@@ -255,8 +256,9 @@ TEST_F (ParameterHandling, UnknownAndAaxOnlyIdsChangeNothing)
 }
 
 // JUCE's VST3 and LV2 wrappers pass a host's NaN straight to the parameter. For a block of it the
-// smoothers and filters of the modules took it in and stayed NaN for good, whatever came later.
-// Parameter handling keeps the last good value, for a change and for a preparation alike.
+// smoothers and filters of the modules took it in and stayed NaN for good, whatever came later,
+// and a choice went to its first item. Every parameter keeps its last good value, for a change
+// and for a preparation alike.
 TEST_F (ParameterHandling, NonFiniteValuesFromTheHostAreRefused)
 {
     testsupport::applyBusySetting (processor);
@@ -288,26 +290,37 @@ TEST_F (ParameterHandling, NonFiniteValuesFromTheHostAreRefused)
 
     run (20);
 
-    for (const auto& id : processor.parameterIds)
+    // The VST3 wrapper hands the parameter a host's normalised value; the LV2 wrapper a host's
+    // plain value, normalised by the parameter first.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
     {
-        auto* parameter = processor.apvts.getParameter (id);
-        const float kept = memberOf (id).get();
-        const float normalised = parameter->getValue();
+        const char* wrapper;
+        std::function<float (juce::RangedAudioParameter&)> nanAsSent;
+    } wrappers[] = {
+        { "VST3", [nan] (juce::RangedAudioParameter&) { return nan; } },
+        { "LV2", [nan] (juce::RangedAudioParameter& p) { return p.convertTo0to1 (nan); } },
+    };
 
-        parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-
-        // A choice parameter turns NaN into its first choice by itself; every other keeps its value.
-        if (ParameterTable::find (id)->kind != ParameterTable::Kind::choice)
+    for (const auto& wrapper : wrappers)
+    {
+        for (const auto& id : processor.parameterIds)
         {
-            EXPECT_EQ (memberOf (id).get(), kept) << id;
-            EXPECT_EQ (parameter->getValue(), normalised) << id << ": the parameter is put back too";
-        }
-        for (const auto& child : processor.apvts.copyState())
-            EXPECT_TRUE (std::isfinite ((double) child.getProperty ("value", 0.0))) << id << " into the state";
-        ASSERT_TRUE (run (1)) << id;
+            auto* parameter = processor.apvts.getParameter (id);
+            const float kept = memberOf (id).get();
+            const float normalised = parameter->getValue();
 
-        parameter->setValueNotifyingHost (normalised);
-        ASSERT_TRUE (run (10)) << id;
+            parameter->setValueNotifyingHost (wrapper.nanAsSent (*parameter));
+
+            EXPECT_EQ (memberOf (id).get(), kept) << wrapper.wrapper << ", " << id;
+            EXPECT_EQ (parameter->getValue(), normalised) << wrapper.wrapper << ", " << id << ": the parameter is put back too";
+            for (const auto& child : processor.apvts.copyState())
+                EXPECT_TRUE (std::isfinite ((double) child.getProperty ("value", 0.0))) << id << " into the state";
+            ASSERT_TRUE (run (1)) << id;
+
+            parameter->setValueNotifyingHost (normalised);
+            ASSERT_TRUE (run (10)) << id;
+        }
     }
 
     // Left at NaN through a preparation, which applies every value again.

@@ -4,7 +4,9 @@
 #include "support/ProcessorSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,30 @@ std::vector<double> targetsOf (const smacore::Filter& f)
     v.resize ((size_t) f.coefficients.tryRead (v.data()));
     return v;
 }
+
+// The framework's locks for telling the message thread (the message manager's mutex) and for
+// asking whether a timer runs (a timer owner's list), reached through the one door the language
+// leaves to private members, an explicit instantiation, so that a test can hold them.
+template <typename Tag, typename Tag::Type member>
+struct PrivateMember
+{
+    friend typename Tag::Type privateMember (Tag) { return member; }
+};
+
+struct MessageThreadIdMutex
+{
+    using Type = std::mutex juce::MessageManager::*;
+    friend Type privateMember (MessageThreadIdMutex);
+};
+
+struct TimerListLock
+{
+    using Type = juce::SpinLock juce::MultiTimer::*;
+    friend Type privateMember (TimerListLock);
+};
+
+template struct PrivateMember<MessageThreadIdMutex, &juce::MessageManager::messageThreadIdMutex>;
+template struct PrivateMember<TimerListLock, &juce::MultiTimer::timerListLock>;
 
 void processSilence (PluginProcessor& p, int blocks)
 {
@@ -251,6 +277,55 @@ TEST (ProcessorThreads, AudioThreadWritesNothingAndStartsNoTimer)
     // Nothing waits any more.
     EXPECT_FALSE (delay.startRequestedReset());
     EXPECT_FALSE (reverb.startRequestedReset());
+}
+
+// Host automation on the audio thread takes no lock to tell whether it runs on the message thread
+// or whether timer 0 runs: Reset, Bypass, oversampling, the processing type, the power switches
+// and any other change go through while another thread holds the message manager's mutex (which
+// the message thread takes too) and the processor's timer list.
+TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThreadOrTheTimers)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.stopTimer (P::housekeepingTimerId);
+
+    auto& messageThreadIdMutex = *juce::MessageManager::getInstance().*privateMember (MessageThreadIdMutex {});
+    auto& timerList = static_cast<juce::MultiTimer&> (processor).*privateMember (TimerListLock {});
+
+    std::atomic<bool> held { false }, release { false }, done { false };
+    std::thread holder ([&] {
+        const std::lock_guard<std::mutex> messageManager (messageThreadIdMutex);
+        const juce::SpinLock::ScopedLockType timers (timerList);
+        held = true;
+
+        while (! release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+
+    while (! held.load())
+        std::this_thread::yield();
+
+    std::thread audio ([&] {
+        for (const auto* id : { &P::pResetBtn, &P::pBypassBtn, &P::pOsButton, &P::pParalelBtn, &P::pK482_powerBtn,
+                                &P::pK485_powerBtn, &P::pK482_regenSldr })
+        {
+            const auto before = processor.apvts.getParameter (*id)->getValue();
+            processor.apvts.getParameter (*id)->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
+            processSilence (processor, 1);
+            processor.apvts.getParameter (*id)->setValueNotifyingHost (before);
+        }
+        done = true;
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    while (! done.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    const bool finished = done.load();
+    release = true;
+    holder.join();
+    audio.join();
+    EXPECT_TRUE (finished) << "the audio thread waited for a lock the message thread or the timers hold";
 }
 
 // Some wrappers (LV2 on Linux) destroy the processor on a host thread while the plug-in's own

@@ -176,6 +176,68 @@ TEST_P (HostAnswersValidation, LatencyIsKnownWhenPreparedWithOversamplingOn)
     }
 }
 
+// After preparation, a loaded state's latency must be in the host's reading as
+// setStateInformation returns (JUCE's VST3 host takes the plug-in's restart requests then, as it
+// resets its parameters) or after the next block (an LV2 host), whatever the state switches on or
+// off. The VST3 host read the old latency: the wrapper passed the change on from the plug-in's
+// message thread only after the restoring host thread had moved on.
+TEST_P (HostAnswersValidation, LatencyIsKnownWhenAStateIsLoadedAfterPreparation)
+{
+    constexpr int blockSize = 256;
+    const bool vst3 = GetParam() == Format::vst3;
+
+    struct Case
+    {
+        const char* name;
+        float oversampling, delayPower, reverbPower;
+        int latency;
+        bool intoOversampled; // into an instance prepared with oversampling on, else at the defaults
+    };
+
+    const Case cases[] = {
+        { "both modules on", 1, 1, 1, 147, false },
+        { "both modules off", 1, 0, 0, 49, false },
+        { "delay off", 1, 0, 1, 98, false },
+        { "reverb off", 1, 1, 0, 98, false },
+        { "oversampling off", 0, 1, 1, 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock state;
+        {
+            auto source = load (48000.0, blockSize);
+            ASSERT_NE (source, nullptr);
+            setPlain (*source, "ov_k480_os_btn", c.oversampling, 0, 1);
+            setPlain (*source, "ov_k480_k482power_btn", c.delayPower, 0, 1);
+            setPlain (*source, "ov_k480_k485power_btn", c.reverbPower, 0, 1);
+            setPlain (*source, "ov_k480_k486mix_sldr", 0, 0, 100);
+            source->prepareToPlay (48000.0, blockSize);
+            settle (*source, blockSize, 1); // an LV2 host hands parameters over in a block
+            source->getStateInformation (state);
+        }
+
+        auto plugin = load (48000.0, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        setPlain (*plugin, "ov_k480_os_btn", c.intoOversampled ? 1.0f : 0.0f, 0, 1);
+        plugin->prepareToPlay (48000.0, blockSize);
+        settle (*plugin, blockSize, 4);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // nothing left pending
+
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+
+        if (! vst3)
+            settle (*plugin, blockSize, 1);
+
+        const int reported = plugin->getLatencySamples();
+        EXPECT_EQ (reported, c.latency);
+
+        settle (*plugin, blockSize, 48000 / blockSize);
+        EXPECT_EQ (measureClickDelay (*plugin, blockSize), reported);
+    }
+}
+
 TEST_P (HostAnswersValidation, AcceptsMonoAndStereoOnlyAndReturnsToTheDefault)
 {
     auto plugin = load();
