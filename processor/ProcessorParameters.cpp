@@ -44,6 +44,45 @@ private:
 
     juce::NormalisableRange<float> range;
 };
+
+// A float or a toggle stores a host's NaN as it comes, and the tree state would take it from
+// there, converting it to an integer on its way (undefined), even before parameter handling could
+// put the last good value back. These put it back themselves while the host's call is still
+// setting it, on that thread: the framework tells of a change only once that call returns, so
+// nobody hears of the NaN.
+float normalisedValueOf (const juce::AudioProcessorParameter& parameter) { return parameter.getValue(); }
+
+void keepLastGood (juce::AudioProcessorParameter& parameter, std::atomic<float>& lastGood)
+{
+    if (const auto stored = parameter.getValue(); std::isnan (stored))
+        parameter.setValue (lastGood.load());
+    else
+        lastGood.store (stored);
+}
+
+class FloatParameter : public juce::AudioParameterFloat
+{
+public:
+    using AudioParameterFloat::AudioParameterFloat;
+
+protected:
+    void valueChanged (float) override { keepLastGood (*this, lastGood); }
+
+private:
+    std::atomic<float> lastGood { normalisedValueOf (*this) };
+};
+
+class ToggleParameter : public juce::AudioParameterBool
+{
+public:
+    using AudioParameterBool::AudioParameterBool;
+
+protected:
+    void valueChanged (bool) override { keepLastGood (*this, lastGood); }
+
+private:
+    std::atomic<float> lastGood { normalisedValueOf (*this) };
+};
 } // namespace
 
 juce::Atomic<float>* PluginProcessor::valueMemberFor (const juce::String& id)
@@ -72,8 +111,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
         if (row.kind == Kind::toggle)
         {
             parameterIds.add (row.id);
-            layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID (row.id, 1), juce::translate (row.name),
-                                                                    member.get() != 0.0f));
+            layout.add (std::make_unique<ToggleParameter> (juce::ParameterID (row.id, 1), juce::translate (row.name),
+                                                           member.get() != 0.0f));
         }
         else if (row.kind == Kind::choice)
         {
@@ -125,11 +164,11 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
                           .withStringFromValueFunction (valueToText != nullptr ? std::move (valueToText) : ParameterText::plain())
                           .withValueFromStringFunction (textToValue != nullptr ? std::move (textToValue) : ParameterText::numberReading);
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, 1),
-                                                             juce::translate (name),
-                                                             juce::NormalisableRange<float> (minimum, maximum, step, skew),
-                                                             valueMember.get(),
-                                                             attributes));
+    layout.add (std::make_unique<FloatParameter> (juce::ParameterID (id, 1),
+                                                  juce::translate (name),
+                                                  juce::NormalisableRange<float> (minimum, maximum, step, skew),
+                                                  valueMember.get(),
+                                                  attributes));
 }
 
 juce::String PluginProcessor::timeSignBoxToString (float value, int)

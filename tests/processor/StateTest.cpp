@@ -76,6 +76,39 @@ TEST_F (State, RoundTripKeepsValuesAndBytes)
     EXPECT_EQ (stateOf (other), saved);
 }
 
+// A host's NaN never stands in a parameter, not even before parameter handling hears of it: the
+// tree state, which another thread may copy at any moment, would take it from there and convert
+// it on its way (undefined), and a written state would carry it.
+TEST_F (State, AHostsNaNNeverReachesTheStateEvenBeforeParameterHandlingHearsOfIt)
+{
+    const struct
+    {
+        const char* id;
+        float value;
+        const char* written;
+    } cases[] = { { "ov_k480_k482regen_sldr", 2.5f, "2.5" }, { "ov_k480_bypass_btn", 1.0f, "1.0" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        setPlain (processor, c.id, c.value);
+
+        auto* parameter = processor.apvts.getParameter (c.id);
+        processor.apvts.removeParameterListener (c.id, &processor);
+        static_cast<juce::AudioProcessorParameter&> (*parameter).setValue (std::numeric_limits<float>::quiet_NaN());
+        parameter->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
+        const auto blob = stateOf (processor);
+        processor.apvts.addParameterListener (c.id, &processor);
+
+        EXPECT_EQ (processor.apvts.getRawParameterValue (c.id)->load(), c.value);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto* stored = xml->getChildByAttribute ("id", c.id);
+        ASSERT_NE (stored, nullptr);
+        EXPECT_EQ (stored->getStringAttribute ("value"), c.written);
+    }
+}
+
 TEST_F (State, LowerCaseRootIsAcceptedOtherRootsAreNot)
 {
     auto xml = processor.apvts.copyState().createXml();
