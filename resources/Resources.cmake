@@ -8,14 +8,26 @@
 set(QUILLMOOR_RESOURCES_FROM "" CACHE PATH
     "Folder holding the images and ResourcesData.cpp drawn by another build of this project (empty: draw them here)")
 
-# The generator draws its images on several threads. It runs as a build tool uninstrumented, but
-# the ThreadSanitizer build also builds it instrumented, and the sanitizer step runs it there once,
-# so that a data race in its drawing fails the run.
-function(quillmoor_add_resgen instrumented)
-    juce_add_console_app(quillmoor_resgen PRODUCT_NAME "quillmoor_resgen")
+file(GLOB QUILLMOOR_RESGEN_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/generator/*.cpp")
 
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/generator/*.cpp")
-    target_sources(quillmoor_resgen PRIVATE ${sources})
+if(QUILLMOOR_RESOURCES_FROM)
+    set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RESOURCES_FROM}/ResourcesData.cpp")
+    if(NOT EXISTS "${QUILLMOOR_RES_SOURCE}")
+        message(FATAL_ERROR "QUILLMOOR_RESOURCES_FROM: no ${QUILLMOOR_RES_SOURCE}; build the target quillmoor_resources in that build first")
+    endif()
+    target_sources(K480Quillmoor PRIVATE "${QUILLMOOR_RES_SOURCE}")
+
+    # The generator draws its images on several threads: the ThreadSanitizer build builds it too,
+    # and the sanitizer step runs it there once, so that a data race in its drawing fails the run.
+    # It links the framework that this build has already compiled with the product, instead of
+    # compiling its own copy.
+    if(QUILLMOOR_TSAN)
+        add_executable(quillmoor_resgen EXCLUDE_FROM_ALL ${QUILLMOOR_RESGEN_SOURCES})
+        target_link_libraries(quillmoor_resgen PRIVATE quillmoor_headers PkgConfig::LIBDEFLATE)
+    endif()
+else()
+    juce_add_console_app(quillmoor_resgen PRODUCT_NAME "quillmoor_resgen")
+    target_sources(quillmoor_resgen PRIVATE ${QUILLMOOR_RESGEN_SOURCES})
 
     target_compile_definitions(quillmoor_resgen PRIVATE
         JUCE_WEB_BROWSER=0
@@ -29,26 +41,11 @@ function(quillmoor_add_resgen instrumented)
         juce::juce_recommended_config_flags
         PkgConfig::LIBDEFLATE)
 
-    # As a build tool in an instrumented build, it would otherwise run under the sanitizers'
-    # runtimes and fail the build on leak reports of the framework's process-lifetime singletons.
-    if(NOT instrumented)
-        target_compile_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
-        target_link_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
-    endif()
-endfunction()
-
-if(QUILLMOOR_RESOURCES_FROM)
-    set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RESOURCES_FROM}/ResourcesData.cpp")
-    if(NOT EXISTS "${QUILLMOOR_RES_SOURCE}")
-        message(FATAL_ERROR "QUILLMOOR_RESOURCES_FROM: no ${QUILLMOOR_RES_SOURCE}; build the target quillmoor_resources in that build first")
-    endif()
-    target_sources(K480Quillmoor PRIVATE "${QUILLMOOR_RES_SOURCE}")
-
-    if(QUILLMOOR_TSAN)
-        quillmoor_add_resgen(ON)
-    endif()
-else()
-    quillmoor_add_resgen(OFF)
+    # A build tool, never instrumented: a sanitizer build that draws its own images would otherwise
+    # run it under their runtimes and fail on leak reports of the framework's process-lifetime
+    # singletons.
+    target_compile_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
+    target_link_options(quillmoor_resgen PRIVATE -fno-sanitize=all)
 
     set(QUILLMOOR_RES_DIR "${CMAKE_BINARY_DIR}/resources")
     set(QUILLMOOR_RES_FONT_DIR "${CMAKE_CURRENT_LIST_DIR}/fonts")

@@ -100,7 +100,7 @@ check_resgen_under_tsan() {
     local out
     out="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-resgen.XXXXXX")"
     echo "Drawing the interface images under ThreadSanitizer"
-    with_temp_home "$TSAN_BUILD_DIR/quillmoor_resgen_artefacts/RelWithDebInfo/quillmoor_resgen" \
+    with_temp_home "$TSAN_BUILD_DIR/quillmoor_resgen" \
         generate "$out" "$ROOT/resources/fonts"
     local drawn=0 f
     for f in "$out"/img*.png; do
