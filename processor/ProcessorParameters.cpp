@@ -50,39 +50,30 @@ private:
 // put the last good value back. These put it back themselves while the host's call is still
 // setting it, on that thread: the framework tells of a change only once that call returns, so
 // nobody hears of the NaN.
-float normalisedValueOf (const juce::AudioProcessorParameter& parameter) { return parameter.getValue(); }
-
-void keepLastGood (juce::AudioProcessorParameter& parameter, std::atomic<float>& lastGood)
-{
-    if (const auto stored = parameter.getValue(); std::isnan (stored))
-        parameter.setValue (lastGood.load());
-    else
-        lastGood.store (stored);
-}
-
-class FloatParameter : public juce::AudioParameterFloat
+template <typename Parameter, typename Value>
+class KeepsLastGoodValue : public Parameter
 {
 public:
-    using AudioParameterFloat::AudioParameterFloat;
+    using Parameter::Parameter;
 
 protected:
-    void valueChanged (float) override { keepLastGood (*this, lastGood); }
+    void valueChanged (Value) override
+    {
+        if (const auto stored = normalised().getValue(); std::isnan (stored))
+            normalised().setValue (lastGood.load());
+        else
+            lastGood.store (stored);
+    }
 
 private:
-    std::atomic<float> lastGood { normalisedValueOf (*this) };
+    // The framework's parameter classes make their overrides of these private.
+    juce::AudioProcessorParameter& normalised() noexcept { return *this; }
+
+    std::atomic<float> lastGood { normalised().getValue() };
 };
 
-class ToggleParameter : public juce::AudioParameterBool
-{
-public:
-    using AudioParameterBool::AudioParameterBool;
-
-protected:
-    void valueChanged (bool) override { keepLastGood (*this, lastGood); }
-
-private:
-    std::atomic<float> lastGood { normalisedValueOf (*this) };
-};
+using FloatParameter = KeepsLastGoodValue<juce::AudioParameterFloat, float>;
+using ToggleParameter = KeepsLastGoodValue<juce::AudioParameterBool, bool>;
 } // namespace
 
 juce::Atomic<float>* PluginProcessor::valueMemberFor (const juce::String& id)
