@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include <glib.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -166,11 +169,13 @@ private:
 };
 
 //==============================================================================
-// A favourite whose path a line cannot hold as it is: its bytes behind this prefix, each byte
-// that is not printable ASCII, and "%" itself, written as "%" and two hex digits. Stored paths
-// are absolute, so no path stored as it is starts like this; builds that predate the form read
-// such a line as a path that names no preset, and keep it.
+// A favourite whose path a line cannot hold as it is: its bytes percent-encoded behind this
+// prefix, every byte but "/" and unreserved ASCII escaped. Stored paths are absolute, so no path
+// stored as it is starts like this; builds that predate the form read such a line as a path that
+// names no preset, and keep it.
 const char* const encodedPrefix = "file://";
+
+using GlibText = std::unique_ptr<gchar, decltype (&g_free)>;
 
 bool storableAsItIs (const std::string& path)
 {
@@ -180,41 +185,16 @@ bool storableAsItIs (const std::string& path)
 
 std::string encoded (const std::string& path)
 {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string result (encodedPrefix);
-
-    for (const auto c : path)
-    {
-        const auto byte = (unsigned char) c;
-
-        if (byte > ' ' && byte < 0x7f && byte != '%')
-        {
-            result += (char) byte;
-        }
-        else
-        {
-            result += '%';
-            result += hex[byte >> 4];
-            result += hex[byte & 15];
-        }
-    }
-
-    return result;
+    const GlibText escaped (g_uri_escape_string (path.c_str(), "/", FALSE), &g_free);
+    return encodedPrefix + std::string (escaped.get());
 }
 
 bool endsWithPresetExtension (const std::string& path)
 {
     const std::string extension = Globals::PresetExtention.toRawUTF8();
 
-    if (path.size() < extension.size())
-        return false;
-
-    for (size_t i = 0; i < extension.size(); ++i)
-        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) path[path.size() - extension.size() + i])
-            != juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) extension[i]))
-            return false;
-
-    return true;
+    return path.size() >= extension.size()
+        && g_ascii_strcasecmp (path.c_str() + path.size() - extension.size(), extension.c_str()) == 0;
 }
 
 /** The path an encoded line stands for; the line itself when it is no such form. */
@@ -226,30 +206,13 @@ juce::String decoded (const juce::String& line)
     if (text.compare (0, prefix.size(), prefix) != 0)
         return line;
 
-    std::string path;
+    // None for a broken escape, or an escaped NUL.
+    const GlibText unescaped (g_uri_unescape_string (text.c_str() + prefix.size(), nullptr), &g_free);
 
-    for (size_t i = prefix.size(); i < text.size(); ++i)
-    {
-        const auto c = (unsigned char) text[i];
+    if (unescaped == nullptr)
+        return line;
 
-        if (c <= ' ' || c >= 0x7f)
-            return line;
-
-        if (c != '%')
-        {
-            path += (char) c;
-            continue;
-        }
-
-        const auto high = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 1]) : -1;
-        const auto low = i + 2 < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i + 2]) : -1;
-
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
-            return line;
-
-        path += (char) (high * 16 + low);
-        i += 2;
-    }
+    const std::string path (unescaped.get());
 
     // The framework's strings step past the end of a broken sequence at the very end of a text:
     // a path that is not UTF-8 is taken only when it ends in the preset extension, as the
