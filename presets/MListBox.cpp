@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace
@@ -84,9 +85,9 @@ void MListBox::paintOverChildren (juce::Graphics& g)
     g.setColour (juce::Colour (0xFFD3D3D3).withAlpha ((juce::uint8) 0x80));
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, 1.1f * (float) getWidth(), (float) getHeight()), 1.0f);
 
-    if (auto* listModel = dynamic_cast<MListBoxModel*> (getModel()); listModel != nullptr && listModel->listingCut)
+    if (showsListingCut())
     {
-        const auto strip = getLocalBounds().removeFromBottom (juce::jmax (14, getRowHeight()));
+        const auto strip = getLocalBounds().removeFromBottom (listingCutNoteHeight());
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xcc));
         g.fillRect (strip);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
@@ -95,6 +96,24 @@ void MListBox::paintOverChildren (juce::Graphics& g)
                           strip.reduced (4, 0), juce::Justification::centredLeft, 1);
     }
 }
+
+void MListBox::resized()
+{
+    juce::ListBox::resized();
+
+    // The note on a cut listing goes below the rows, so that it covers none of them.
+    if (showsListingCut())
+        if (auto* viewport = getViewport())
+            viewport->setBounds (viewport->getBounds().withTrimmedBottom (listingCutNoteHeight()));
+}
+
+bool MListBox::showsListingCut()
+{
+    auto* listModel = dynamic_cast<MListBoxModel*> (getModel());
+    return listModel != nullptr && listModel->listingCut;
+}
+
+int MListBox::listingCutNoteHeight() const { return juce::jmax (14, getRowHeight()); }
 
 bool MListBox::keyPressed (const juce::KeyPress& key)
 {
@@ -231,10 +250,13 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     favouritesMode = false;
     directory = folder;
     files.clear();
-    listingCut = false;
+    const bool wasCut = std::exchange (listingCut, false);
 
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    {
+        layOutForListingCut (wasCut);
         return;
+    }
 
     juce::Array<juce::File> defaults;
 
@@ -253,6 +275,14 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     // The Default preset of any folder comes first; of several, the last listed.
     for (const auto& preset : defaults)
         files.insert (0, preset);
+
+    layOutForListingCut (wasCut);
+}
+
+void MListBoxModel::layOutForListingCut (bool wasCut)
+{
+    if (listingCut != wasCut && ownerListBox != nullptr)
+        ownerListBox->resized();
 }
 
 void MListBoxModel::setFavoritesMode (bool shouldShowFavourites)
@@ -265,7 +295,7 @@ void MListBoxModel::setFavoritesMode (bool shouldShowFavourites)
 
     favouritesMode = true;
     files.clear();
-    listingCut = false;
+    layOutForListingCut (std::exchange (listingCut, false));
 
     for (const auto& path : favourites)
     {

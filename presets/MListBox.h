@@ -15,12 +15,17 @@ public:
 
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
 
     /** Every key goes to onKeyPress and counts as handled, so none reaches the list's own
         handling or its parents. */
     bool keyPressed (const juce::KeyPress& key) override;
 
     std::function<bool (const juce::KeyPress&)> onKeyPress;
+
+private:
+    bool showsListingCut();
+    int listingCutNoteHeight() const;
 };
 
 /** Lists, sorts, draws and handles clicks for the preset list, and keeps the favourites. */
@@ -75,6 +80,8 @@ public:
 
 private:
     juce::Font starFont (float height);
+    // Gives the note on a cut listing its room below the rows when it comes or goes.
+    void layOutForListingCut (bool wasCut);
 
     juce::Typeface::Ptr starTypeface;
 };

@@ -184,8 +184,16 @@ TEST_F (FolderLinks, AFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
     list (presets.getChildFile ("Zlink"));
     EXPECT_EQ (browser->listModel.getNumRows(), (int) PresetFiles::outsideEntriesRead);
     EXPECT_TRUE (browser->listModel.listingCut);
+
+    // The note sits below the rows: the last one, scrolled to, shows whole above it.
+    auto& listBox = browser->listBox;
+    const auto trimmedBottom = listBox.getViewport()->getBottom();
+    listBox.scrollToEnsureRowIsOnscreen (browser->listModel.getNumRows() - 1);
+    EXPECT_LT (listBox.getViewport()->getBottom(), listBox.getHeight());
+    EXPECT_LE (listBox.getRowPosition (browser->listModel.getNumRows() - 1, true).getBottom(), listBox.getViewport()->getBottom());
     testsupport::renderToPng (*browser, "browser-listing-cut");
 
     list (presets);
     EXPECT_FALSE (browser->listModel.listingCut);
+    EXPECT_GT (listBox.getViewport()->getBottom(), trimmedBottom) << "the rows have their room back";
 }
