@@ -6,6 +6,7 @@ namespace
 {
 constexpr double lit = 1000.0;
 constexpr int rampSteps = 100;
+constexpr double maxPeriodSeconds = 3600.0;
 } // namespace
 
 Lamp::Lamp (std::function<float()> periodFunction)
@@ -42,7 +43,16 @@ void Lamp::timerCallback (int timerId)
 
             period = periodFn();
 
-            if (period > 0.0 && period < 0.1)
+            // No tempo to blink at (a rate of NaN or zero, say): unlit until there is one. The
+            // timers take whole milliseconds, and a NaN has none.
+            if (! (period > 0.0 && period <= maxPeriodSeconds))
+            {
+                stopTimer (onTimer);
+                stopTimer (offTimer);
+                brightness.setTargetValue (0.0);
+                repaint();
+            }
+            else if (period < 0.1)
             {
                 stopTimer (onTimer);
                 stopTimer (offTimer);

@@ -281,13 +281,11 @@ MComboBoxParameterAttachment::MComboBoxParameterAttachment (juce::RangedAudioPar
     : comboBox (box),
       storedParameter (parameter),
       undoManager (undoManagerToUse),
-      attachment (
-          parameter, [this] (float v) {
-              setValue (v);
-          },
-          nullptr)
+      link (parameter, [this] (float v) {
+          setValue (v);
+      })
 {
-    attachment.sendInitialUpdate();
+    link.showCurrentValue();
     comboBox.addListener (this);
 }
 
@@ -321,10 +319,10 @@ void MComboBoxParameterAttachment::comboBoxChanged (MComboBox*)
     const auto value = storedParameter.convertFrom0to1 (norm);
 
     // The gesture below happens only for a new value; so does its undo transaction.
-    if (storedParameter.getValue() != storedParameter.convertTo0to1 (value))
+    if (link.wouldChange (value))
         beginUndoTransaction (undoManager);
 
-    attachment.setValueAsCompleteGesture (value);
+    link.setAsCompleteGesture (value);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/ParameterLink.h"
+
 #include <functional>
 #include <memory>
 
@@ -103,7 +105,7 @@ private:
     MComboBox& comboBox;
     juce::RangedAudioParameter& storedParameter;
     juce::UndoManager* const undoManager; // used through beginUndoTransaction
-    juce::ParameterAttachment attachment;
+    ParameterLink link;
     bool ignoreCallbacks = false;
 
     JUCE_DECLARE_NON_COPYABLE (MComboBoxParameterAttachment)

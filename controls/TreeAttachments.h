@@ -2,56 +2,51 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "state/GuardedUndoManager.h"
+#include "controls/ParameterLink.h"
 
 #include <memory>
 
-// The framework's attachments begin a gesture's undo transaction without the lock that guards the
-// undo history (see GuardedUndoManager.h), so the editor's attachments are built without the undo
-// manager and begin the transaction themselves, through beginUndoTransaction.
+// The editor's knobs and switches, bound to parameters of the tree state. They follow their
+// parameters through ParameterLink, so host automation costs the audio thread no lock and no
+// message. A gesture (a knob's drag, a switch's click) begins its undo transaction through
+// beginUndoTransaction, under the lock that guards the undo history (see GuardedUndoManager.h),
+// where the framework's attachments began it with no lock at all. An unknown ID leaves the
+// control unbound.
 
-// Where the framework's attachments begin a gesture: a slider's drag, a button's click.
-struct SliderGestureStart : juce::Slider::Listener
-{
-    explicit SliderGestureStart (juce::UndoManager* manager) : undoManager (manager) {}
-    void sliderValueChanged (juce::Slider*) override {}
-    void sliderDragStarted (juce::Slider*) override { beginUndoTransaction (undoManager); }
-    juce::UndoManager* const undoManager;
-};
-
-struct ButtonGestureStart : juce::Button::Listener
-{
-    explicit ButtonGestureStart (juce::UndoManager* manager) : undoManager (manager) {}
-    void buttonClicked (juce::Button*) override { beginUndoTransaction (undoManager); }
-    juce::UndoManager* const undoManager;
-};
-
-// A slider or button bound to a parameter of the tree state by the framework's attachment, built
-// without the undo manager; its gestures begin their undo transactions through
-// beginUndoTransaction. An unknown ID leaves the control unbound.
-template <typename Control, typename FrameworkAttachment, typename GestureStart>
-class TreeAttachment
+class TreeSliderAttachment : private juce::Slider::Listener
 {
 public:
-    TreeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, Control& controlToBind)
-        : control (controlToBind), gestureStart (state.undoManager)
-    {
-        if (auto* parameter = state.getParameter (parameterID))
-        {
-            attachment = std::make_unique<FrameworkAttachment> (*parameter, control, nullptr);
-            control.addListener (&gestureStart);
-        }
-    }
-
-    ~TreeAttachment() { control.removeListener (&gestureStart); }
+    TreeSliderAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Slider& sliderToBind);
+    ~TreeSliderAttachment() override;
 
 private:
-    Control& control;
-    GestureStart gestureStart;
-    std::unique_ptr<FrameworkAttachment> attachment;
+    void show (float plainValue);
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
 
-    JUCE_DECLARE_NON_COPYABLE (TreeAttachment)
+    juce::Slider& slider;
+    juce::UndoManager* const undoManager;
+    std::unique_ptr<ParameterLink> link;
+    bool showing = false; // while the slider is being set from the parameter
+
+    JUCE_DECLARE_NON_COPYABLE (TreeSliderAttachment)
 };
 
-using TreeSliderAttachment = TreeAttachment<juce::Slider, juce::SliderParameterAttachment, SliderGestureStart>;
-using TreeButtonAttachment = TreeAttachment<juce::Button, juce::ButtonParameterAttachment, ButtonGestureStart>;
+class TreeButtonAttachment : private juce::Button::Listener
+{
+public:
+    TreeButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Button& buttonToBind);
+    ~TreeButtonAttachment() override;
+
+private:
+    void show (float plainValue);
+    void buttonClicked (juce::Button*) override;
+
+    juce::Button& button;
+    juce::UndoManager* const undoManager;
+    std::unique_ptr<ParameterLink> link;
+    bool showing = false; // while the button is being set from the parameter
+
+    JUCE_DECLARE_NON_COPYABLE (TreeButtonAttachment)
+};

@@ -39,6 +39,15 @@ juce::String frequencyToString (float value, int)
     return juce::String (value / 1000.0f, 2) + " kHz";
 }
 
+juce::String itemText (const juce::StringArray& items, float value)
+{
+    // Compared as a float first: converting a NaN or a value beyond int's range is undefined.
+    if (! (value > -1.0f && value < (float) items.size()))
+        return "Unknown";
+
+    return items[(int) value];
+}
+
 float numberReading (const juce::String& text)
 {
     const std::string s = text.toStdString();

@@ -25,6 +25,9 @@ juce::String onOff (float value, int maximumLength);
 /** Hz below 1000, kHz with two decimals from 1000 on. */
 juce::String frequencyToString (float value, int maximumLength);
 
+/** The item at the value's whole part; "Unknown" for any value outside the items, NaN too. */
+juce::String itemText (const juce::StringArray& items, float value);
+
 /** The leading decimal number of the text (sign, digits, point, exponent); 0 when there is none. */
 float numberReading (const juce::String& text);
 

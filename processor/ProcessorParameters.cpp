@@ -123,9 +123,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
                 });
         else if (row.bound == Bound::mixType)
             addToTree (layout, row.id, row.name, member, row.minimum, row.maximum, row.step, row.skew,
-                       [this] (float v, int) -> juce::String {
-                           const auto i = (int) v;
-                           return juce::isPositiveAndBelow (i, mixTypeNames.size()) ? mixTypeNames[i] : juce::String ("Unknown");
+                       [this] (float v, int) {
+                           return ParameterText::itemText (mixTypeNames, v);
                        });
         else
             addToTree (layout, row.id, row.name, member, row.minimum, row.maximum, row.step, row.skew, row.text, row.reading);
@@ -164,14 +163,12 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
 
 juce::String PluginProcessor::timeSignBoxToString (float value, int)
 {
-    const auto i = (int) value;
-    return juce::isPositiveAndBelow (i, Globals::TimeSigns.size()) ? Globals::TimeSigns[i] : juce::String ("Unknown");
+    return ParameterText::itemText (Globals::TimeSigns, value);
 }
 
 juce::String PluginProcessor::duckingPosToString (float value, int)
 {
-    const auto i = (int) value;
-    return juce::isPositiveAndBelow (i, Globals::DuckingPos.size()) ? Globals::DuckingPos[i] : juce::String ("Unknown");
+    return ParameterText::itemText (Globals::DuckingPos, value);
 }
 
 juce::String PluginProcessor::clockRateToString (float value, int) const
