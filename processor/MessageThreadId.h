@@ -12,7 +12,12 @@
     it: a constructor that finds itself there, and every timer callback of the processor. A
     thread that became the message thread since (a host's thread, once the host lends its event
     loop) counts as another thread until then, which only leaves what it asked for to the
-    message thread's next housekeeping tick. */
+    message thread's next housekeeping tick.
+
+    The recorded id may also be stale the other way: a host's wrapper may stop the thread it ran
+    as the message thread, and a new thread may take its id before the next tick. The audio
+    thread marks itself for the length of each block (AudioThreadScope), so that it is never
+    taken for the message thread. */
 class MessageThreadId
 {
 public:
@@ -24,11 +29,43 @@ public:
     }
 
     /** On the message thread only, such as in a timer callback. */
-    static void record() noexcept { id.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+    static void record()
+    {
+        id.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        own.store (juce::Thread::getCurrentThread() != nullptr, std::memory_order_relaxed);
+    }
 
     /** Any thread: takes no lock. */
-    static bool isCurrent() noexcept { return id.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId(); }
+    static bool isCurrent() noexcept
+    {
+        return ! inAudioBlock && id.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    }
+
+    /** Whether the thread last recorded was started by this copy of the framework (a wrapper's
+        own message thread), rather than lent by the host, which may hold it up. */
+    static bool isOwnThread() noexcept { return own.load (std::memory_order_relaxed); }
+
+    /** Marks the calling thread as the audio thread while it lives: hold it for a block. */
+    class AudioThreadScope
+    {
+    public:
+        AudioThreadScope() noexcept : outer (inAudioBlock) { inAudioBlock = true; }
+        ~AudioThreadScope() noexcept { inAudioBlock = outer; }
+
+    private:
+        const bool outer;
+
+        JUCE_DECLARE_NON_COPYABLE (AudioThreadScope)
+    };
 
 private:
     inline static std::atomic<juce::Thread::ThreadID> id { nullptr };
+    inline static std::atomic<bool> own { false };
+
+    // Initial-exec: in a plug-in loaded at run time, the general model would have the C library
+    // allocate this thread's block of the module on its first access, on the audio thread.
+#if defined(__GNUC__) && ! defined(_WIN32)
+    __attribute__ ((tls_model ("initial-exec")))
+#endif
+    inline static thread_local bool inAudioBlock = false;
 };

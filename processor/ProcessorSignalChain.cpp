@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "dsp/Levels.h"
+#include "processor/MessageThreadId.h"
 #include "processor/ModuleDucking.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const MessageThreadId::AudioThreadScope audioThread;
     const int numSamples = buffer.getNumSamples();
 
     // Host tempo; a host without a play head or tempo (the Standalone) keeps the last one.

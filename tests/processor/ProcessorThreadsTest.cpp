@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor/PluginEditor.h"
+#include "processor/MessageThreadId.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorSupport.h"
 
@@ -282,50 +284,97 @@ TEST (ProcessorThreads, AudioThreadWritesNothingAndStartsNoTimer)
 // Host automation on the audio thread takes no lock to tell whether it runs on the message thread
 // or whether timer 0 runs: Reset, Bypass, oversampling, the processing type, the power switches
 // and any other change go through while another thread holds the message manager's mutex (which
-// the message thread takes too) and the processor's timer list.
+// the message thread takes too) and the processor's timer list. With the editor open, its
+// controls hear of each change with no lock and no message either, and show it afterwards.
 TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThreadOrTheTimers)
 {
+    for (const bool editorOpen : { false, true })
+    {
+        SCOPED_TRACE (editorOpen ? "editor open" : "editor closed");
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 64);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? processor.createEditorIfNeeded() : nullptr);
+        processor.stopTimer (P::housekeepingTimerId);
+
+        auto& messageThreadIdMutex = *juce::MessageManager::getInstance().*privateMember (MessageThreadIdMutex {});
+        auto& timerList = static_cast<juce::MultiTimer&> (processor).*privateMember (TimerListLock {});
+
+        std::atomic<bool> held { false }, release { false }, done { false };
+        std::thread holder ([&] {
+            const std::lock_guard<std::mutex> messageManager (messageThreadIdMutex);
+            const juce::SpinLock::ScopedLockType timers (timerList);
+            held = true;
+
+            while (! release.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        });
+
+        while (! held.load())
+            std::this_thread::yield();
+
+        std::thread audio ([&] {
+            for (const auto* id : { &P::pResetBtn, &P::pBypassBtn, &P::pOsButton, &P::pParalelBtn, &P::pK482_powerBtn,
+                                    &P::pK485_powerBtn, &P::pK482_regenSldr })
+            {
+                const auto before = processor.apvts.getParameter (*id)->getValue();
+                processor.apvts.getParameter (*id)->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
+                processSilence (processor, 1);
+                processor.apvts.getParameter (*id)->setValueNotifyingHost (before);
+            }
+            setPlain (processor, P::pK482_regenSldr, 7.5f);
+            done = true;
+        });
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! done.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        const bool finished = done.load();
+        release = true;
+        holder.join();
+        audio.join();
+        EXPECT_TRUE (finished) << "the audio thread waited for a lock the message thread or the timers hold";
+
+        if (auto* pluginEditor = dynamic_cast<PluginEditor*> (editor.get()))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            EXPECT_EQ (pluginEditor->pluginGUI.delayPanel.regenSlider.getValue(), 7.5);
+        }
+    }
+}
+
+// The message thread's recorded id may be stale for a moment, and a new thread may take it: the
+// audio thread is never taken for the message thread while it runs a block.
+TEST (ProcessorThreads, TheAudioThreadIsNeverTakenForTheMessageThreadInABlock)
+{
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            askedInBlock = true;
+            takenForMessageThread = MessageThreadId::isCurrent();
+            return {};
+        }
+        mutable bool askedInBlock = false, takenForMessageThread = true;
+    } playHead;
+
     PluginProcessor processor;
     processor.prepareToPlay (48000.0, 64);
-    processor.stopTimer (P::housekeepingTimerId);
+    processor.setPlayHead (&playHead);
 
-    auto& messageThreadIdMutex = *juce::MessageManager::getInstance().*privateMember (MessageThreadIdMutex {});
-    auto& timerList = static_cast<juce::MultiTimer&> (processor).*privateMember (TimerListLock {});
-
-    std::atomic<bool> held { false }, release { false }, done { false };
-    std::thread holder ([&] {
-        const std::lock_guard<std::mutex> messageManager (messageThreadIdMutex);
-        const juce::SpinLock::ScopedLockType timers (timerList);
-        held = true;
-
-        while (! release.load())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    });
-
-    while (! held.load())
-        std::this_thread::yield();
-
+    bool outsideABlock = false;
     std::thread audio ([&] {
-        for (const auto* id : { &P::pResetBtn, &P::pBypassBtn, &P::pOsButton, &P::pParalelBtn, &P::pK482_powerBtn,
-                                &P::pK485_powerBtn, &P::pK482_regenSldr })
-        {
-            const auto before = processor.apvts.getParameter (*id)->getValue();
-            processor.apvts.getParameter (*id)->setValueNotifyingHost (before < 0.5f ? 1.0f : 0.0f);
-            processSilence (processor, 1);
-            processor.apvts.getParameter (*id)->setValueNotifyingHost (before);
-        }
-        done = true;
+        MessageThreadId::record(); // as if this thread had taken the id of a message thread that ended
+        outsideABlock = MessageThreadId::isCurrent();
+        processSilence (processor, 1);
     });
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-    while (! done.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    const bool finished = done.load();
-    release = true;
-    holder.join();
     audio.join();
-    EXPECT_TRUE (finished) << "the audio thread waited for a lock the message thread or the timers hold";
+    MessageThreadId::record();
+    processor.setPlayHead (nullptr);
+
+    EXPECT_TRUE (outsideABlock);
+    EXPECT_TRUE (playHead.askedInBlock);
+    EXPECT_FALSE (playHead.takenForMessageThread);
 }
 
 // Some wrappers (LV2 on Linux) destroy the processor on a host thread while the plug-in's own
