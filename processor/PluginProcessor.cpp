@@ -249,11 +249,15 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 // The VST3 wrapper tells its host of a new latency from the message thread only; a change made on
-// another thread waits in the message queue. A host restores a state on its own thread, which on
-// Linux is not the plug-in's message thread until the host lends its event loop, and reads the
-// latency as setStateInformation returns: it read the old one. So the restoring thread waits until
-// the message thread has handled what the queue held, for a bounded time only, in case the
-// message thread waits for this one. Unprepared, the host reads the latency as it prepares.
+// another thread waits in the message queue. A host restores a state on its own thread and may read
+// the latency as setStateInformation returns (JUCE's does, as it resets its parameters): it read the
+// old one. So the restoring thread waits until the message thread has handled what the queue held,
+// but only where waiting can help. The wrapper's own message thread (the editor closed) answers at
+// once: no host call holds it. A host's thread lent as the message thread (the editor open) may be
+// the very thread that waits for this call, or be held by the host's own lock around it, which this
+// copy of the framework cannot see; there the wait is brief, and if it ends unanswered the host
+// hears of the new latency when its thread next runs our messages. Unprepared, the host reads the
+// latency as it prepares.
 void PluginProcessor::awaitLatencyHandedToHost()
 {
     if (wrapperType != wrapperType_VST3 || ! audioMayRun.load())
@@ -268,7 +272,7 @@ void PluginProcessor::awaitLatencyHandedToHost()
     auto handed = std::make_shared<juce::WaitableEvent>();
 
     if (juce::MessageManager::callAsync ([handed] { handed->signal(); }))
-        handed->wait (latencyHandOverTimeoutMs);
+        handed->wait (MessageThreadId::isOwnThread() ? latencyHandOverOwnThreadMs : latencyHandOverHostThreadMs);
 }
 
 void PluginProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)

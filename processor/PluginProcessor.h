@@ -371,7 +371,8 @@ private:
     void reportLatencyNow();
     /** After a restored state changed the latency: returns once the host has been told. */
     void awaitLatencyHandedToHost();
-    static constexpr int latencyHandOverTimeoutMs = 1000;
+    static constexpr int latencyHandOverOwnThreadMs = 250; // a safety net: it answers in about a millisecond
+    static constexpr int latencyHandOverHostThreadMs = 20; // it may be waiting for the restore itself
     int moduleStageLatency() const;
     template <typename Fn>
     void forEachDucker (Fn&& fn);

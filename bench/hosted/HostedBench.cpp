@@ -1,6 +1,7 @@
 // quillmoor_hosted_bench: the built plug-ins as hosts see them. Opening the editor through JUCE's
-// hosting of each format (the first open of a process and the later ones), and the Standalone
-// from its start to its first window. Nothing here asserts a time.
+// hosting of each format (the first open of a process and the later ones), restoring a state with
+// the VST3's editor open as three kinds of host do, and the Standalone from its start to its first
+// window. Nothing here asserts a time.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,16 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wunused-parameter")
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <chrono>
 #include <cstring>
@@ -73,6 +84,168 @@ void BM_HostedEditorOpen (benchmark::State& state)
 }
 
 BENCHMARK (BM_HostedEditorOpen)->ArgName ("lv2")->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+/** A read-only stream over bytes, all a VST3 component's setState needs. */
+class ReadStream : public Steinberg::IBStream
+{
+public:
+    explicit ReadStream (const juce::MemoryBlock& source) : bytes (source) {}
+    virtual ~ReadStream() = default;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID requested, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual (requested, Steinberg::IBStream::iid)
+            || Steinberg::FUnknownPrivate::iidEqual (requested, Steinberg::FUnknown::iid))
+        {
+            addRef();
+            *object = this;
+            return Steinberg::kResultOk;
+        }
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return --references; }
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
+    {
+        const auto n = (Steinberg::int32) std::min<size_t> ((size_t) std::max (0, count), bytes.getSize() - position);
+        std::memcpy (buffer, static_cast<const char*> (bytes.getData()) + position, (size_t) n);
+        position += (size_t) n;
+        if (done != nullptr)
+            *done = n;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 to, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : (mode == kIBSeekCur ? (Steinberg::int64) position : (Steinberg::int64) bytes.getSize());
+        position = (size_t) juce::jlimit<Steinberg::int64> (0, (Steinberg::int64) bytes.getSize(), base + to);
+        if (result != nullptr)
+            *result = (Steinberg::int64) position;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* result) override
+    {
+        if (result != nullptr)
+            *result = (Steinberg::int64) position;
+        return Steinberg::kResultOk;
+    }
+
+private:
+    const juce::MemoryBlock& bytes;
+    size_t position = 0;
+    std::atomic<Steinberg::uint32> references { 1 };
+};
+
+/** The component part of a state that JUCE's VST3 hosting wrote: what a host hands setState. */
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+    return bytes;
+}
+
+// A state restored on a host's thread while the VST3's editor is open, so that the plug-in's
+// messages run on the host's GUI thread, with latency changes that the wrapper passes on from
+// there. Three hosts: 0, JUCE's, which holds its message manager's lock around the restore; 1, a
+// host whose GUI thread waits for the restoring thread; 2, a host whose GUI thread is busy
+// painting the editor meanwhile. Counters: the slowest restore and the mean, in ms.
+void BM_HostedStateRestoreWithEditorOpen (benchmark::State& state)
+{
+    const int host = (int) state.range (0);
+    juce::String error;
+    auto plugin = validation::loadPlugin (validation::Format::vst3, 48000.0, 256, error);
+    if (plugin == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    // Two states whose latencies differ, restored in turn.
+    juce::MemoryBlock states[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        validation::setPlain (*plugin, "ov_k480_os_btn", (float) i, 0, 1);
+        plugin->getStateInformation (states[i]);
+    }
+    const juce::MemoryBlock components[2] { componentState (states[0]), componentState (states[1]) };
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } found;
+    plugin->getExtensions (found);
+    auto* component = found.component;
+
+    plugin->prepareToPlay (48000.0, 256);
+    juce::DocumentWindow window ("host", juce::Colours::black, 0);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    std::vector<double> restores;
+    int turn = 0;
+
+    auto restoreOnAHostThread = [&] (std::atomic<bool>& done) {
+        const auto which = ++turn % 2;
+        const auto start = Clock::now();
+        if (host == 0)
+        {
+            const juce::MessageManagerLock hostLock;
+            plugin->setStateInformation (states[which].getData(), (int) states[which].getSize());
+        }
+        else
+        {
+            ReadStream stream (components[which]);
+            component->setState (&stream);
+        }
+        restores.push_back (msSince (start));
+        done = true;
+    };
+
+    for (auto _ : state)
+    {
+        std::atomic<bool> done { false };
+        std::thread restoring ([&] {
+            restoreOnAHostThread (done);
+        });
+
+        if (host == 1)
+            restoring.join();
+        else
+        {
+            while (! done.load())
+            {
+                if (host == 2)
+                    benchmark::DoNotOptimize (editor->createComponentSnapshot (editor->getLocalBounds()).getPixelAt (0, 0));
+                else
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            }
+            restoring.join();
+        }
+
+        state.PauseTiming();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        state.ResumeTiming();
+    }
+
+    window.clearContentComponent();
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    state.counters["slowestMs"] = restores.empty() ? 0.0 : *std::max_element (restores.begin(), restores.end());
+    double sum = 0.0;
+    for (auto ms : restores)
+        sum += ms;
+    state.counters["meanMs"] = restores.empty() ? 0.0 : sum / (double) restores.size();
+}
+
+BENCHMARK (BM_HostedStateRestoreWithEditorOpen)->ArgName ("host")->Arg (0)->Arg (1)->Arg (2)->Iterations (50)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // Windows come and go while the tree is walked: an error about one that went is no failure.
 int ignoreXErrors (Display*, XErrorEvent*) { return 0; }

@@ -2,8 +2,12 @@
 
 #include "HostedPlugin.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace validation
@@ -235,6 +239,73 @@ TEST_P (HostAnswersValidation, LatencyIsKnownWhenAStateIsLoadedAfterPreparation)
 
         settle (*plugin, blockSize, 48000 / blockSize);
         EXPECT_EQ (measureClickDelay (*plugin, blockSize), reported);
+    }
+}
+
+// JUCE's host restores a state on whatever thread asks, holding its message manager's lock
+// around the call. With the plug-in's window open, the plug-in's messages run on the host's message
+// thread, which that lock holds: a restore that waited for them to pass the new latency on waited
+// its whole bound, a second each time. It returns at once, and the host hears of the new latency
+// as soon as its message thread runs again; with the window closed, as before.
+TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoesNotWaitForIt)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    constexpr int blockSize = 256;
+    juce::MemoryBlock state;
+    {
+        auto source = load (48000.0, blockSize);
+        ASSERT_NE (source, nullptr);
+        setPlain (*source, "ov_k480_os_btn", 1, 0, 1);
+        source->prepareToPlay (48000.0, blockSize);
+        settle (*source, blockSize, 1); // an LV2 host hands parameters over in a block
+        source->getStateInformation (state);
+    }
+
+    for (const bool editorOpen : { false, true })
+    {
+        SCOPED_TRACE (editorOpen ? "editor open" : "editor closed");
+        auto plugin = load (48000.0, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, blockSize);
+        settle (*plugin, blockSize, 4);
+        ASSERT_EQ (plugin->getLatencySamples(), 0);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? plugin->createEditorIfNeeded() : nullptr);
+        juce::DocumentWindow window ("host", juce::Colours::black, 0);
+        if (editor != nullptr)
+        {
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        std::atomic<bool> restored { false };
+        double restoreSeconds = 0.0;
+        std::thread worker ([&] {
+            const juce::MessageManagerLock hostLock; // as the host's restore takes it, once more
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            restoreSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+            restored = true;
+        });
+
+        // The host's message thread goes on running, so that the worker gets the lock.
+        while (! restored.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        worker.join();
+
+        EXPECT_LT (restoreSeconds, 0.5) << "the restore waited for the message thread that its host's lock holds";
+        EXPECT_EQ (reportedLatency (*plugin, blockSize, 147), 147);
+
+        if (editor != nullptr)
+        {
+            window.clearContentComponent();
+            plugin->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 }
 
