@@ -229,6 +229,9 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
         return;
 
+    // Taken in any case, written back in the right one.
+    xml->setTagName (Globals::PluginNameInPresetFile);
+
     auto state = juce::ValueTree::fromXml (*xml);
     StateBlob::makeValuesReadable (state, parameterIds);
 

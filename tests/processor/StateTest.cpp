@@ -109,7 +109,7 @@ TEST_F (State, AHostsNaNNeverReachesTheStateEvenBeforeParameterHandlingHearsOfIt
     }
 }
 
-TEST_F (State, LowerCaseRootIsAcceptedOtherRootsAreNot)
+TEST_F (State, LowerCaseRootIsAcceptedAndWrittenBackRightOtherRootsAreNot)
 {
     auto xml = processor.apvts.copyState().createXml();
     for (auto* child : xml->getChildIterator())
@@ -125,7 +125,10 @@ TEST_F (State, LowerCaseRootIsAcceptedOtherRootsAreNot)
     auto lower = blobFromText (xml->toString());
     processor.setStateInformation (lower.getData(), (int) lower.getSize());
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("ov_k480_k482regen_sldr")->load(), 4.0f);
-    EXPECT_EQ (stateOf (processor), lower); // the host gets back what it gave
+
+    // Written back under the right root, and otherwise as given.
+    xml->setTagName ("K480");
+    EXPECT_EQ (stateOf (processor), blobFromText (xml->toString()));
 }
 
 TEST_F (State, CorruptBlobsChangeNothing)
