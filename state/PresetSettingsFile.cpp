@@ -314,10 +314,8 @@ juce::StringArray PresetSettingsFile::parseFavourites (const juce::String& value
         if (line.trim().isEmpty())
             continue;
 
-        const auto path = decoded (line);
-
-        if (! result.contains (path, true))
-            result.add (path);
+        // Paths that differ only in case name different files here: each keeps its star.
+        result.addIfNotAlreadyThere (decoded (line));
     }
 
     return result;
