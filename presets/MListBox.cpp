@@ -103,8 +103,8 @@ void MListBox::resized()
 
     // The note on a cut listing goes below the rows, so that it covers none of them.
     if (showsListingCut())
-        if (auto* viewport = getViewport())
-            viewport->setBounds (viewport->getBounds().withTrimmedBottom (listingCutNoteHeight()));
+        if (auto* listViewport = getViewport())
+            listViewport->setBounds (listViewport->getBounds().withTrimmedBottom (listingCutNoteHeight()));
 }
 
 bool MListBox::showsListingCut()
