@@ -971,7 +971,15 @@ void MPresetManager::saveCurrentPreset()
 
     const auto file = selectedRowFile();
 
-    if (saidToLieOutside ({ CommandTarget::preset, file }, "Error whilst saving") || ! isPresetForCommands (file))
+    // Refused, the question is over: asking again would only repeat the refusal.
+    if (saidToLieOutside ({ CommandTarget::preset, file }, "Error whilst saving"))
+    {
+        savePanel.setVisible (false);
+        resized();
+        return;
+    }
+
+    if (! isPresetForCommands (file))
         return;
 
     clearRedDot();
