@@ -184,6 +184,8 @@ TEST_F (FolderLinks, AFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
     list (presets.getChildFile ("Zlink"));
     EXPECT_EQ (browser->listModel.getNumRows(), (int) PresetFiles::outsideEntriesRead);
     EXPECT_TRUE (browser->listModel.listingCut);
+    // The entries kept are the first the system hands over, in no order a reader could guess.
+    EXPECT_EQ (MListBox::listingCutNote(), "Only 2000 of this folder's entries are listed.");
 
     // The note sits below the rows: the last one, scrolled to, shows whole above it.
     auto& listBox = browser->listBox;
