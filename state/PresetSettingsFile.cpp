@@ -229,7 +229,7 @@ juce::StringArray withChange (juce::StringArray onDisk, const juce::StringArray&
 {
     for (const auto& path : base)
         if (! current.contains (path))
-            onDisk.removeString (path, true);
+            onDisk.removeString (path); // exactly: a path differing in case is another file's star
 
     for (const auto& path : current)
         if (! base.contains (path) && ! onDisk.contains (path))

@@ -269,6 +269,25 @@ TEST_F (PresetListTest, StarsOnTwoNamesDifferingOnlyInCaseAreEachKeptAcrossReope
     EXPECT_EQ (list.model.files.size(), 2);
 }
 
+TEST_F (PresetListTest, TakingAStarOffInOneBrowserKeepsTheStarAnotherPutOnAPathDifferingOnlyInCase)
+{
+    const auto upper = preset (presets, "Case.K480Preset");
+    const auto lower = preset (presets, "case.K480Preset");
+    storeRaw (upper.getFullPathName());
+
+    // Both read the file before either wrote it.
+    PresetSettingsFile firstSettings;
+    PresetList first (firstSettings);
+    PresetSettingsFile secondSettings;
+    PresetList second (secondSettings);
+
+    second.model.setFavorite (lower);
+    waitUntilWritten (secondSettings);
+    first.model.clearFavorite (upper);
+    waitUntilWritten (firstSettings);
+    EXPECT_EQ (storedFavourites(), lower.getFullPathName());
+}
+
 TEST_F (PresetListTest, StarClicksToggleFavouritesAndSaveThemAfterTheDelay)
 {
     const auto a = preset (presets, "A.K480Preset");
