@@ -92,8 +92,7 @@ void MListBox::paintOverChildren (juce::Graphics& g)
         g.fillRect (strip);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
         g.setFont (juce::Font (0.6f * (float) strip.getHeight(), juce::Font::italic));
-        g.drawFittedText ("Only the first " + juce::String ((juce::int64) PresetFiles::outsideEntriesRead) + " entries of this folder are listed.",
-                          strip.reduced (4, 0), juce::Justification::centredLeft, 1);
+        g.drawFittedText (listingCutNote(), strip.reduced (4, 0), juce::Justification::centredLeft, 1);
     }
 }
 
@@ -103,8 +102,14 @@ void MListBox::resized()
 
     // The note on a cut listing goes below the rows, so that it covers none of them.
     if (showsListingCut())
-        if (auto* viewport = getViewport())
-            viewport->setBounds (viewport->getBounds().withTrimmedBottom (listingCutNoteHeight()));
+        if (auto* listViewport = getViewport())
+            listViewport->setBounds (listViewport->getBounds().withTrimmedBottom (listingCutNoteHeight()));
+}
+
+juce::String MListBox::listingCutNote()
+{
+    // The entries kept are the first the system hands over, in no order of names.
+    return "Only " + juce::String ((juce::int64) PresetFiles::outsideEntriesRead) + " of this folder's entries are listed.";
 }
 
 bool MListBox::showsListingCut()

@@ -23,6 +23,9 @@ public:
 
     std::function<bool (const juce::KeyPress&)> onKeyPress;
 
+    /** The note shown below the rows when the listing was cut. */
+    static juce::String listingCutNote();
+
 private:
     bool showsListingCut();
     int listingCutNoteHeight() const;

@@ -851,10 +851,11 @@ void MPresetManager::buttonClicked (juce::Button* button)
     if (offset == 0)
         return;
 
-    // Stepping never lists a folder outside the presets folder.
+    // Stepping lists only a folder that the tree can show: the presets folder or one below its
+    // path, behind a folder link that leads out too. A preset from elsewhere steps through the root.
     auto folder = currentPresetFile.getParentDirectory();
 
-    if (! liesInsidePresets (folder, true))
+    if (! liesInsidePresets (folder, true) && ! folder.isAChildOf (presetsFolder))
         folder = presetsFolder;
 
     rebuildTree (folder); // which lists the folder
@@ -970,7 +971,15 @@ void MPresetManager::saveCurrentPreset()
 
     const auto file = selectedRowFile();
 
-    if (saidToLieOutside ({ CommandTarget::preset, file }, "Error whilst saving") || ! isPresetForCommands (file))
+    // Refused, the question is over: asking again would only repeat the refusal.
+    if (saidToLieOutside ({ CommandTarget::preset, file }, "Error whilst saving"))
+    {
+        savePanel.setVisible (false);
+        resized();
+        return;
+    }
+
+    if (! isPresetForCommands (file))
         return;
 
     clearRedDot();

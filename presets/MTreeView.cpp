@@ -653,17 +653,15 @@ public:
         triggerAsyncUpdate();
     }
 
-    void requestRelayout (std::optional<juce::Point<int>> viewPositionAfterwards)
+    void requestRelayout()
     {
         needsRecalculating = true;
-        pendingViewPosition = viewPositionAfterwards;
         triggerAsyncUpdate();
     }
 
     void relayoutNow()
     {
         needsRecalculating = true;
-        pendingViewPosition.reset();
         cancelPendingUpdate();
         handleAsyncUpdate();
     }
@@ -694,8 +692,9 @@ public:
         content->updateComponents();
         repaint();
 
-        if (const auto position = std::exchange (pendingViewPosition, {}))
-            setViewPosition (*position);
+        if (const auto* item = std::exchange (owner.itemToKeepVisible, nullptr))
+            if (const auto position = owner.viewPositionShowing (*item))
+                setViewPosition (*position);
     }
 
 private:
@@ -703,7 +702,6 @@ private:
     int lastX = -1;
     bool structureChanged = false;
     bool needsRecalculating = false;
-    std::optional<juce::Point<int>> pendingViewPosition;
 };
 
 //==============================================================================
@@ -871,6 +869,7 @@ void MTreeView::setRootItem (MTreeViewItem* newRootItem)
 
     // Rows of the old tree go now: its items may be deleted once they no longer know this view.
     getContent().removeAllRows();
+    itemToKeepVisible = nullptr;
 
     if (rootItem != nullptr)
         rootItem->setOwnerView (nullptr);
@@ -924,9 +923,9 @@ void MTreeView::setIndentSize (int newIndentSize)
 
 int MTreeView::getIndentSize() const noexcept { return indentSize >= 0 ? indentSize : 8; }
 
-void MTreeView::requestRelayout (std::optional<juce::Point<int>> viewPositionAfterwards)
+void MTreeView::requestRelayout()
 {
-    viewport->requestRelayout (viewPositionAfterwards);
+    viewport->requestRelayout();
 }
 
 //==============================================================================
@@ -978,6 +977,9 @@ const MTreeViewItem* MTreeView::findItemForComponent (const juce::Component& com
 
 void MTreeView::itemBeingDeleted (const MTreeViewItem* item)
 {
+    if (itemToKeepVisible == item)
+        itemToKeepVisible = nullptr;
+
     getContent().itemBeingDeleted (item);
 }
 
@@ -1069,10 +1071,16 @@ void MTreeView::scrollToKeepItemVisible (const MTreeViewItem* item)
     if (item == nullptr || item->getOwnerView() != this)
         return;
 
-    // A row inside a closed folder shows as that folder's row: bring the topmost closed one into view.
-    const auto* shown = item;
+    itemToKeepVisible = item;
+    requestRelayout();
+}
 
-    for (auto* parent = item->getParentItem(); parent != nullptr; parent = parent->getParentItem())
+std::optional<juce::Point<int>> MTreeView::viewPositionShowing (const MTreeViewItem& item) const
+{
+    // A row inside a closed folder shows as that folder's row: bring the topmost closed one into view.
+    const auto* shown = &item;
+
+    for (auto* parent = item.getParentItem(); parent != nullptr; parent = parent->getParentItem())
         if (! parent->isOpen())
             shown = parent;
 
@@ -1081,14 +1089,13 @@ void MTreeView::scrollToKeepItemVisible (const MTreeViewItem* item)
     const int bottom = top + shown->itemHeight;
     const int viewHeight = viewport->getViewHeight();
 
-    std::optional<juce::Point<int>> scrollTo;
-
     if (top < viewPosition.y)
-        scrollTo = juce::Point<int> (viewPosition.x, top);
-    else if (bottom > viewPosition.y + viewHeight)
-        scrollTo = juce::Point<int> (viewPosition.x, bottom - viewHeight);
+        return juce::Point<int> (viewPosition.x, top);
 
-    requestRelayout (scrollTo);
+    if (bottom > viewPosition.y + viewHeight)
+        return juce::Point<int> (viewPosition.x, bottom - viewHeight);
+
+    return {};
 }
 
 //==============================================================================

@@ -331,8 +331,10 @@ public:
 private:
     friend class MTreeViewItem;
 
-    /** Merges into one deferred relayout; a position, when given, is applied after it. */
-    void requestRelayout (std::optional<juce::Point<int>> viewPositionAfterwards = {});
+    /** Merges into one deferred relayout, after which the item to keep visible, if any, is scrolled to. */
+    void requestRelayout();
+    /** Where the view must stand for the item's row to show whole; none when it already does. */
+    std::optional<juce::Point<int>> viewPositionShowing (const MTreeViewItem& item) const;
     ContentComponent& getContent() const noexcept;
     void itemBeingDeleted (const MTreeViewItem*);
     const MTreeViewItem* findItemForComponent (const juce::Component&) const noexcept;
@@ -344,6 +346,9 @@ private:
 
     std::unique_ptr<MTreeViewport> viewport;
     MTreeViewItem* rootItem = nullptr;
+    // Scrolled to once the pending relayout has placed every row: sizes and openness may still
+    // change before it, which would leave a position worked out at once short of the row.
+    const MTreeViewItem* itemToKeepVisible = nullptr;
     std::unique_ptr<InsertPointHighlight> dragInsertPointHighlight;
     std::unique_ptr<TargetGroupHighlight> dragTargetGroupHighlight;
     int indentSize = -1;

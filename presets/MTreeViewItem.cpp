@@ -55,12 +55,10 @@ bool MTreeViewItem::mightContainSubItems()
         return ! listVisibleSubFolders (true).isEmpty();
 
     // Asked on every paint of the row: a far folder, perhaps on a slow disk, is looked at once.
-    // Entries left unread may hold folders, so that opening shows at least the note.
+    // Only the entries that opening would read count: with no folder among them, opening would
+    // show nothing but the note.
     if (! hasSubFolders.has_value())
-    {
-        bool cut = false;
-        hasSubFolders = ! listVisibleSubFolders (true, &cut).isEmpty() || cut;
-    }
+        hasSubFolders = ! listVisibleSubFolders (true).isEmpty();
 
     return *hasSubFolders;
 }
@@ -92,10 +90,12 @@ void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
 
     if (outside)
     {
-        hasSubFolders = ! subFolders.isEmpty() || cut;
+        hasSubFolders = ! subFolders.isEmpty();
         listingCut = cut;
 
-        if (cut)
+        // The note follows folders that were listed, and never stands alone under an item
+        // that offers no opening.
+        if (cut && ! subFolders.isEmpty())
             addSubItem (new ListingCutNoteItem(), -1);
     }
 

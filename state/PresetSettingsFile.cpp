@@ -229,7 +229,7 @@ juce::StringArray withChange (juce::StringArray onDisk, const juce::StringArray&
 {
     for (const auto& path : base)
         if (! current.contains (path))
-            onDisk.removeString (path, true);
+            onDisk.removeString (path); // exactly: a path differing in case is another file's star
 
     for (const auto& path : current)
         if (! base.contains (path) && ! onDisk.contains (path))
@@ -314,10 +314,8 @@ juce::StringArray PresetSettingsFile::parseFavourites (const juce::String& value
         if (line.trim().isEmpty())
             continue;
 
-        const auto path = decoded (line);
-
-        if (! result.contains (path, true))
-            result.add (path);
+        // Paths that differ only in case name different files here: each keeps its star.
+        result.addIfNotAlreadyThere (decoded (line));
     }
 
     return result;

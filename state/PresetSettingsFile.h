@@ -47,8 +47,8 @@ public:
     static inline const juce::String favouritesKey { "favoritePresets" };
 
     /** The favourites held: split at LF, CR or CR LF, whitespace-only lines dropped, encoded
-        paths decoded, repeats (ignoring case) dropped after the first. A missing or unreadable
-        file gives none. */
+        paths decoded, exact repeats dropped after the first. A missing or unreadable file gives
+        none. */
     juce::StringArray readFavourites() const;
 
     /** Splits a stored favourites value as readFavourites() does. */

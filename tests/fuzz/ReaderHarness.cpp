@@ -483,7 +483,7 @@ std::string SettingsFileReader::run (const uint8_t* data, size_t size)
                 return "the favourite \"" + read[i].toStdString() + "\" is blank or would not be stored on one line";
 
             for (int j = 0; j < i; ++j)
-                if (read[i].equalsIgnoreCase (read[j]))
+                if (read[i] == read[j])
                     return "the favourite \"" + read[i].toStdString() + "\" was read twice";
         }
 

@@ -102,9 +102,10 @@ private:
 
 /** The favourites settings file as a browser opens it, where "@@" in the bytes stands for the
     presets folder (which holds Lead and Sub/Pad). The favourites read are blank-free lines,
-    each once ignoring case, and the favourites view lists existing presets only; opening and
-    closing without a change leaves the file byte-identical; a star added afterwards is either
-    stored with every favourite read, or leaves the file byte-identical. */
+    each once (paths differing only in case are different files), and the favourites view lists
+    existing presets only; opening and closing without a change leaves the file byte-identical;
+    a star added afterwards is either stored with every favourite read, or leaves the file
+    byte-identical. */
 class SettingsFileReader
 {
 public:

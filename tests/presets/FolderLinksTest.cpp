@@ -184,6 +184,8 @@ TEST_F (FolderLinks, AFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
     list (presets.getChildFile ("Zlink"));
     EXPECT_EQ (browser->listModel.getNumRows(), (int) PresetFiles::outsideEntriesRead);
     EXPECT_TRUE (browser->listModel.listingCut);
+    // The entries kept are the first the system hands over, in no order a reader could guess.
+    EXPECT_EQ (MListBox::listingCutNote(), "Only 2000 of this folder's entries are listed.");
 
     // The note sits below the rows: the last one, scrolled to, shows whole above it.
     auto& listBox = browser->listBox;
@@ -196,4 +198,51 @@ TEST_F (FolderLinks, AFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
     list (presets);
     EXPECT_FALSE (browser->listModel.listingCut);
     EXPECT_GT (listBox.getViewport()->getBottom(), trimmedBottom) << "the rows have their room back";
+}
+
+TEST_F (FolderLinks, PreviousAndNextStepThroughAFolderBehindALinkThatLeadsOut)
+{
+    ASSERT_TRUE (far.getChildFile ("Sub").createDirectory());
+    makeLink (presets.getChildFile ("Zlink"), far);
+    const auto sub = presets.getChildFile ("Zlink/Sub");
+
+    for (auto name : { "A", "B", "C" })
+        writePreset (juce::String ("Zlink/Sub/") + name, 1.0f);
+
+    reopen();
+    browser->presetNameButton.triggerClick();
+    pumpMessages();
+    list (sub);
+    browser->listModel.onRowClicked (sub.getChildFile ("B.K480Preset"));
+    ASSERT_EQ (extra (Globals::pPresetName).toString(), "Zlink/Sub/B");
+
+    const struct
+    {
+        juce::ToggleButton* button;
+        const char* expected;
+        bool loads;
+    } steps[] = {
+        { &browser->nextButton, "Zlink/Sub/C", true },
+        { &browser->nextButton, "Zlink/Sub/C", false },
+        { &browser->previousButton, "Zlink/Sub/B", true },
+        { &browser->previousButton, "Zlink/Sub/A", true },
+        { &browser->previousButton, "Zlink/Sub/A", false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.expected);
+        browser->presetJustLoaded = 0;
+        browser->buttonClicked (step.button);
+        pumpMessages();
+        EXPECT_EQ (extra (Globals::pPresetName).toString(), step.expected);
+        EXPECT_EQ (browser->presetJustLoaded, step.loads ? 1 : 0);
+        EXPECT_EQ (browser->listModel.directory, sub);
+        ASSERT_NE (linkItem(), nullptr);
+        EXPECT_TRUE (linkItem()->isOpen()) << "the link stays open on the way to the folder";
+        ASSERT_EQ (browser->tree.getNumSelectedItems(), 1);
+        EXPECT_EQ (browser->tree.getSelectedItem (0)->folder, sub);
+    }
+
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }

@@ -220,15 +220,17 @@ TEST_F (PresetListTest, FavouritesViewShowsExistingPresetsOnlyAndKeepsTheRest)
     const auto gone = presets.getChildFile ("Gone.K480Preset");
     presets.getChildFile ("Dir.K480Preset").createDirectory();
 
-    // CR LF, blank and whitespace-only lines, a repeat in another case, a relative path.
+    // CR LF, blank and whitespace-only lines, a repeat, a path differing only in case (another
+    // file here), a relative path.
     const auto stored = zed.getFullPathName() + "\r\n\r\n" + one.getFullPathName() + "\n   \n" + gone.getFullPathName() + "\r"
-        + presets.getChildFile ("Dir.K480Preset").getFullPathName() + "\n" + one.getFullPathName().toUpperCase() + "\n"
-        + "relative.K480Preset\n" + two.getFullPathName() + "\n" + def.getFullPathName() + "\n";
+        + presets.getChildFile ("Dir.K480Preset").getFullPathName() + "\n" + one.getFullPathName() + "\n"
+        + one.getFullPathName().toUpperCase() + "\n" + "relative.K480Preset\n" + two.getFullPathName() + "\n" + def.getFullPathName() + "\n";
     storeRaw (stored);
 
     PresetSettingsFile settings;
     PresetList list (settings);
-    EXPECT_EQ (list.model.favourites.size(), 7);
+    EXPECT_EQ (list.model.favourites.size(), 8);
+    EXPECT_EQ (list.model.favourites[4], one.getFullPathName().toUpperCase());
     list.show (presets.getChildFile ("One"));
 
     list.model.setFavoritesMode (true);
@@ -238,7 +240,52 @@ TEST_F (PresetListTest, FavouritesViewShowsExistingPresetsOnlyAndKeepsTheRest)
 
     list.model.setFavoritesMode (false);
     EXPECT_EQ (list.model.files, juce::Array<juce::File> ({ one }));
-    EXPECT_EQ (list.model.favourites.size(), 7);
+    EXPECT_EQ (list.model.favourites.size(), 8);
+}
+
+TEST_F (PresetListTest, StarsOnTwoNamesDifferingOnlyInCaseAreEachKeptAcrossReopens)
+{
+    const auto upper = preset (presets, "Case.K480Preset");
+    const auto lower = preset (presets, "case.K480Preset");
+
+    // Each starred in a browser of its own, closed before the next opens.
+    for (const auto& file : { upper, lower })
+    {
+        PresetSettingsFile settings;
+        PresetList list (settings);
+        list.show (presets);
+        const auto row = list.model.indexOfFile (file);
+        ASSERT_GE (row, 0);
+        list.click (row, { 10.0f, 10.0f });
+        EXPECT_TRUE (list.model.favourites.contains (file.getFullPathName()));
+    }
+
+    EXPECT_EQ (storedFavourites(), upper.getFullPathName() + "\n" + lower.getFullPathName());
+
+    PresetSettingsFile settings;
+    PresetList list (settings);
+    EXPECT_EQ (list.model.favourites, juce::StringArray (upper.getFullPathName(), lower.getFullPathName()));
+    list.model.setFavoritesMode (true);
+    EXPECT_EQ (list.model.files.size(), 2);
+}
+
+TEST_F (PresetListTest, TakingAStarOffInOneBrowserKeepsTheStarAnotherPutOnAPathDifferingOnlyInCase)
+{
+    const auto upper = preset (presets, "Case.K480Preset");
+    const auto lower = preset (presets, "case.K480Preset");
+    storeRaw (upper.getFullPathName());
+
+    // Both read the file before either wrote it.
+    PresetSettingsFile firstSettings;
+    PresetList first (firstSettings);
+    PresetSettingsFile secondSettings;
+    PresetList second (secondSettings);
+
+    second.model.setFavorite (lower);
+    waitUntilWritten (secondSettings);
+    first.model.clearFavorite (upper);
+    waitUntilWritten (firstSettings);
+    EXPECT_EQ (storedFavourites(), lower.getFullPathName());
 }
 
 TEST_F (PresetListTest, StarClicksToggleFavouritesAndSaveThemAfterTheDelay)

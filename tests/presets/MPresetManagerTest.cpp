@@ -92,6 +92,44 @@ TEST_F (BrowserFixture, PreviousAndNextStepThroughTheFolderAndStopAtItsEnds)
     }
 }
 
+TEST_F (BrowserFixture, PreviousAndNextKeepTheFolderInViewAmongManySiblings)
+{
+    for (int i = 1; i <= 2500; ++i)
+        ASSERT_TRUE (presets.getChildFile ("F" + juce::String (i)).createDirectory());
+
+    for (auto name : { "A", "B", "C" })
+        writePreset (juce::String ("F2400/") + name, 1.0f);
+
+    const auto folder = presets.getChildFile ("F2400");
+    browser->loadPresetIntoProcessor (folder.getChildFile ("B.K480Preset"));
+    browser->rebuildTree ({});
+    browser->presetNameButton.triggerClick();
+    pumpMessages();
+
+    auto expectInView = [this, &folder] (const char* when) {
+        SCOPED_TRACE (when);
+        auto* item = browser->tree.getSelectedItem (0);
+        ASSERT_NE (item, nullptr);
+        EXPECT_EQ (item->folder, folder);
+        const auto row = item->getItemPosition (false);
+        const auto* viewport = browser->tree.getViewport();
+        EXPECT_GE (row.getY(), viewport->getViewPositionY());
+        EXPECT_LE (row.getBottom(), viewport->getViewPositionY() + viewport->getViewHeight());
+    };
+
+    expectInView ("opened");
+
+    for (auto* button : { &browser->nextButton, &browser->previousButton, &browser->previousButton })
+    {
+        browser->buttonClicked (button);
+        pumpMessages();
+        expectInView (button == &browser->nextButton ? "next" : "previous");
+    }
+
+    EXPECT_EQ (extra (Globals::pPresetName).toString(), "F2400/A");
+    testsupport::renderToPng (*browser, "browser-selection-in-view", 2.0f);
+}
+
 TEST_F (BrowserFixture, AFileThatIsNoPresetIsRefusedAndChangesNothing)
 {
     writePreset ("Sub/A", 3.0f);

@@ -696,3 +696,56 @@ TEST_F (FolderTree, ABigFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
     testsupport::renderToPng (view, "folder-tree-listing-cut");
     view.setLookAndFeel (nullptr);
 }
+
+TEST_F (FolderTree, AFolderBehindALinkWithNoSubFolderAmongTheEntriesReadShowsNoOpenBox)
+{
+    const auto far = ProductPaths::productFolder().getChildFile ("Far");
+    const auto files = makeFolder (far.getChildFile ("Files"));
+    makeFolder (far.getChildFile ("Few"));
+
+    for (int i = 0; i < (int) PresetFiles::outsideEntriesRead + 5; ++i)
+        ASSERT_TRUE (files.getChildFile ("p" + juce::String (i) + ".K480Preset").create().wasOk());
+
+    makeLink (presets.getChildFile ("Zlink"), far);
+
+    LookAndFeel_MTree lf;
+    view.setLookAndFeel (&lf);
+    view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+    view.setBounds (0, 0, 300, 120);
+    view.setIndentSize (18);
+    buildTree();
+    itemFor (presets.getChildFile ("Zlink"))->setOpen (true);
+    settle();
+
+    auto* item = itemFor (presets.getChildFile ("Zlink/Files"));
+    ASSERT_NE (item, nullptr);
+    EXPECT_FALSE (item->mightContainSubItems());
+
+    // Opened all the same (a search passing through would), it holds no note alone.
+    item->setOpen (true);
+    EXPECT_EQ (item->getNumSubItems(), 0);
+    item->setOpen (false);
+
+    std::function<void (MTreeViewItem&, int)> size = [&size] (MTreeViewItem& i, int depth) {
+        i.itemHeight = 24;
+        i.itemWidth = 180 + depth * 18;
+
+        for (int k = 0; k < i.getNumSubItems(); ++k)
+            size (*i.getSubItem (k), depth + 1);
+    };
+    size (*root, 0);
+    view.resized();
+    settle();
+
+    // Rows of 24 px: Favorites, Presets, Zlink, Few, Files; the box band of depth 2 is x 36 to 54.
+    ASSERT_EQ (view.getItemOnRow (4), item);
+    const auto image = testsupport::renderToPng (view, "folder-tree-files-only-behind-link");
+    float brightest = 0.0f;
+
+    for (int y = 96; y < 120; ++y)
+        for (int x = 36; x < 54; ++x)
+            brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
+
+    EXPECT_LT (brightest, 0.5f) << "no open box beside Files";
+    view.setLookAndFeel (nullptr);
+}

@@ -575,6 +575,7 @@ TEST_F (PresetCommands, CommandsOnWhatAFolderLinkLeadsOutToSayWhyTheyChangeNothi
     pumpMessages();
     EXPECT_EQ (browser->savePanel.message, "Overwrite the preset 'Precious'?");
     browser->savePanel.onConfirm();
+    EXPECT_FALSE (browser->savePanel.isVisible()) << "a refused save ends its question";
 
     for (auto* button : { &browser->deleteButton, &browser->renameButton })
     {
