@@ -10,6 +10,13 @@ set(QUILLMOOR_RESOURCES_FROM "" CACHE PATH
 
 file(GLOB QUILLMOOR_RESGEN_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/generator/*.cpp")
 
+# The generator's art layer on its own, against the product library's framework: the threaded
+# tests drive its text from several workers at once, and the ThreadSanitizer build's generator
+# links the same objects. Built only for what links it.
+add_library(quillmoor_art STATIC EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/generator/Art.cpp")
+quillmoor_warnings(quillmoor_art)
+target_link_libraries(quillmoor_art PUBLIC quillmoor_headers)
+
 if(QUILLMOOR_RESOURCES_FROM)
     set(QUILLMOOR_RES_SOURCE "${QUILLMOOR_RESOURCES_FROM}/ResourcesData.cpp")
     if(NOT EXISTS "${QUILLMOOR_RES_SOURCE}")
@@ -22,8 +29,10 @@ if(QUILLMOOR_RESOURCES_FROM)
     # It links the framework that this build has already compiled with the product, instead of
     # compiling its own copy.
     if(QUILLMOOR_TSAN)
-        add_executable(quillmoor_resgen EXCLUDE_FROM_ALL ${QUILLMOOR_RESGEN_SOURCES})
-        target_link_libraries(quillmoor_resgen PRIVATE quillmoor_headers PkgConfig::LIBDEFLATE)
+        set(QUILLMOOR_RESGEN_OWN_SOURCES ${QUILLMOOR_RESGEN_SOURCES})
+        list(FILTER QUILLMOOR_RESGEN_OWN_SOURCES EXCLUDE REGEX "/Art\\.cpp$")
+        add_executable(quillmoor_resgen EXCLUDE_FROM_ALL ${QUILLMOOR_RESGEN_OWN_SOURCES})
+        target_link_libraries(quillmoor_resgen PRIVATE quillmoor_art PkgConfig::LIBDEFLATE)
     endif()
 else()
     juce_add_console_app(quillmoor_resgen PRODUCT_NAME "quillmoor_resgen")

@@ -93,23 +93,57 @@ configure_instrumented() {
 configure_asan() { configure_instrumented "$ASAN_BUILD_DIR" -DQUILLMOOR_FUZZ=ON; }
 configure_tsan() { configure_instrumented "$TSAN_BUILD_DIR" -DQUILLMOOR_TSAN=ON; }
 
+# The names of the images a build of the generator embeds, one a line, sorted: the files its
+# ResourcesData.cpp pulls in, so that a stale image left in that folder does not count.
+embedded_image_names() {
+    [ -f "$1/ResourcesData.cpp" ] || return 0
+    { grep -oE '/img[0-9]+\.png\\"' "$1/ResourcesData.cpp" || true; } | sed -E 's|^/||; s|\\"$||' | sort -u
+}
+
 # Draws every image once more with the generator built with ThreadSanitizer, into a throw-away
-# folder: a data race between its drawing threads fails the run, and so does an image that is
-# not the very bytes the plain build drew.
+# folder: a data race between its drawing workers fails the run (the threaded tests drive its
+# text harder), and so does a run in which fewer than two workers drew, where no race could
+# show, or one whose images differ from the plain build's, by name or by any byte.
 check_resgen_under_tsan() {
-    local out
+    local out report workers failed=0 name
     out="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-resgen.XXXXXX")"
     echo "Drawing the interface images under ThreadSanitizer"
-    with_temp_home "$TSAN_BUILD_DIR/quillmoor_resgen" \
-        generate "$out" "$ROOT/resources/fonts"
-    local drawn=0 f
-    for f in "$out"/img*.png; do
-        cmp "$f" "$PLAIN_BUILD_DIR/resources/${f##*/}"
-        drawn=$((drawn + 1))
+    if ! report="$(with_temp_home "$TSAN_BUILD_DIR/quillmoor_resgen" \
+            generate "$out" "$ROOT/resources/fonts" --print-workers)"; then
+        rm -rf "$out"
+        return 1
+    fi
+    echo "$report"
+
+    workers="$(sed -nE 's/^[0-9]+ images drawn by ([0-9]+) of [0-9]+ workers$/\1/p' <<< "$report")"
+    if [ -z "$workers" ] || [ "$workers" -lt 2 ]; then
+        echo "The generator under ThreadSanitizer drew on ${workers:-an unknown number of} workers, not two or more: no race between them could show" >&2
+        failed=1
+    fi
+
+    local expected drawn
+    expected="$(embedded_image_names "$PLAIN_BUILD_DIR/resources")"
+    drawn="$(embedded_image_names "$out")"
+    if [ -z "$expected" ]; then
+        echo "The plain build embeds no images to compare with" >&2
+        failed=1
+    fi
+    local missing extra
+    missing="$(comm -23 <(echo "$expected") <(echo "$drawn") | tr '\n' ' ')"
+    extra="$(comm -13 <(echo "$expected") <(echo "$drawn") | tr '\n' ' ')"
+    [ -z "${missing// /}" ] ||
+        { echo "The generator under ThreadSanitizer did not draw: $missing" >&2; failed=1; }
+    [ -z "${extra// /}" ] ||
+        { echo "The generator under ThreadSanitizer drew images the plain build does not embed: $extra" >&2; failed=1; }
+    local different=()
+    for name in $(comm -12 <(echo "$expected") <(echo "$drawn")); do
+        cmp -s "$out/$name" "$PLAIN_BUILD_DIR/resources/$name" || different+=("$name")
     done
-    [ "$drawn" -eq "$(find "$PLAIN_BUILD_DIR/resources" -maxdepth 1 -name 'img*.png' | wc -l)" ] ||
-        { echo "The generator under ThreadSanitizer drew $drawn images, the plain build a different number" >&2; return 1; }
+    [ "${#different[@]}" -eq 0 ] ||
+        { echo "Images drawn under ThreadSanitizer that differ from the plain build's: ${different[*]}" >&2; failed=1; }
+
     rm -rf "$out"
+    return "$failed"
 }
 
 # Any finding fails the run: UndefinedBehaviorSanitizer's reports are made fatal here, and the

@@ -1,6 +1,6 @@
 // quillmoor_resgen: draws the interface's images and writes the source that embeds them.
 //
-//   quillmoor_resgen generate <output folder> <font folder>
+//   quillmoor_resgen generate <output folder> <font folder> [--print-workers]
 //   quillmoor_resgen contact-sheet <output folder> <font folder> <sheet.png>
 //   quillmoor_resgen preview <output folder> <preview.png> [x y width height]
 //
@@ -172,7 +172,7 @@ juce::String embeddingSource (const std::vector<Embedded>& items)
     return s;
 }
 
-int generate (const juce::File& outFolder, const juce::File& fontFolder)
+int generate (const juce::File& outFolder, const juce::File& fontFolder, bool printWorkers)
 {
     if (! art::loadFonts (fontFolder))
     {
@@ -189,6 +189,7 @@ int generate (const juce::File& outFolder, const juce::File& fontFolder)
     std::vector<juce::MemoryBlock> pngs (list.size());
     std::vector<juce::String> errors (list.size());
     std::atomic<size_t> next { 0 };
+    std::atomic<int> workersThatDrew { 0 };
 
     // The biggest strips first, so the workers finish together.
     std::vector<size_t> order (list.size());
@@ -199,23 +200,32 @@ int generate (const juce::File& outFolder, const juce::File& fontFolder)
     });
 
     auto worker = [&] {
+        bool drew = false;
         for (size_t k; (k = next++) < order.size();)
         {
             const auto& r = list[order[k]];
             const auto image = r.draw();
+            drew = true;
             if (image.getWidth() != r.width || image.getHeight() != r.height || r.height % r.frames != 0)
                 errors[order[k]] << "image " << r.id << " is " << image.getWidth() << "x" << image.getHeight();
             else
                 pngs[order[k]] = encodeEmbeddedPng (image);
         }
+        if (drew)
+            ++workersThatDrew;
     };
 
-    const auto threads = (size_t) juce::jlimit (1, 4, (int) std::thread::hardware_concurrency());
+    // Two workers at least, even on one core: the ThreadSanitizer run checks their drawing for
+    // races, which one worker alone could never show.
+    const auto threads = (size_t) juce::jlimit (2, 4, (int) std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (size_t i = 0; i < threads; ++i)
         pool.emplace_back (worker);
     for (auto& t : pool)
         t.join();
+
+    if (printWorkers)
+        std::printf ("%d images drawn by %d of %d workers\n", (int) list.size(), workersThatDrew.load(), (int) threads);
 
     std::vector<Embedded> embedded;
     for (size_t i = 0; i < list.size(); ++i)
@@ -384,14 +394,14 @@ int main (int argc, char* argv[])
     };
     const juce::String command (argc > 1 ? argv[1] : "");
 
-    if (command == "generate" && argc == 4)
-        return generate (path (2), path (3));
+    if (command == "generate" && (argc == 4 || (argc == 5 && juce::String (argv[4]) == "--print-workers")))
+        return generate (path (2), path (3), argc == 5);
     if (command == "contact-sheet" && argc == 5)
         return art::loadFonts (path (3)) ? contactSheet (path (2), path (4)) : 1;
     if (command == "preview" && (argc == 4 || argc == 8))
         return preview (path (2), path (3), argc == 8 ? juce::Rectangle<int> (atoi (argv[4]), atoi (argv[5]), atoi (argv[6]), atoi (argv[7])) : juce::Rectangle<int>());
 
-    std::fprintf (stderr, "usage: quillmoor_resgen generate <output folder> <font folder>\n"
+    std::fprintf (stderr, "usage: quillmoor_resgen generate <output folder> <font folder> [--print-workers]\n"
                           "       quillmoor_resgen contact-sheet <output folder> <font folder> <sheet.png>\n"
                           "       quillmoor_resgen preview <output folder> <preview.png> [x y width height]\n");
     return 2;

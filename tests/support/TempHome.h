@@ -32,7 +32,8 @@ inline void removeTempHome()
         ::nftw (tempHomePath().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-/** Creates the folder and sets HOME (and clears XDG overrides). Returns false on failure. */
+/** Creates the folder and sets HOME (and clears XDG overrides, and keeps desktop settings in
+    memory). Returns false on failure. */
 inline bool enterTempHome()
 {
     const char* base = std::getenv ("TMPDIR");
@@ -46,6 +47,12 @@ inline bool enterTempHome()
     ::unsetenv ("XDG_DOCUMENTS_DIR");
     ::unsetenv ("XDG_CONFIG_HOME");
     ::unsetenv ("XDG_DATA_HOME");
+    // Desktop settings from memory, for this process and every child: when the framework
+    // connects to the display it asks /usr/bin/gsettings for the theme, and leaves it running if
+    // it has not answered within 200 ms. With the default backend that child writes
+    // .cache/dconf/user into this home, and a late one, after the folder was removed at exit,
+    // leaves it behind.
+    ::setenv ("GSETTINGS_BACKEND", "memory", 1);
     std::atexit (removeTempHome);
     return true;
 }
