@@ -301,6 +301,10 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
 
         if (editor != nullptr)
         {
+            // JUCE's LV2 hosting answers an X event of the embedded window with a message to its
+            // embedding component, and does not cancel it when that component goes: let any that
+            // the restore brought arrive before the window closes.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
             window.clearContentComponent();
             plugin->editorBeingDeleted (editor.get());
             editor.reset();
