@@ -497,9 +497,23 @@ Lexicon::~Lexicon()
 
 void Lexicon::sampleRateChanged (double, double)
 {
-    // Only called while no audio is processed, so the new lengths apply at once.
+    // Only called while no audio is processed, so the new lengths apply at once, into lines grown
+    // for the rate first: a line not yet prepared places its delay at once and would clamp it.
     resizePending.store (false, std::memory_order_relaxed);
+    growLines (context->sampleRate.load());
     applyResize (rateOf (*context));
+}
+
+void Lexicon::growLines (double rate)
+{
+    // 44100 samples cover every length up to about 226 kHz at the largest size; above that the
+    // lines grow so that the longest scaled length still fits.
+    const double longest = lengthDelayA1 * std::max (rate, rateOf (*context)) / referenceRate
+                         * std::max (size.load(), largestPlateSize);
+    const auto capacity = std::max (minimumTankCapacity, static_cast<unsigned long> (std::ceil (longest)) + 1ul);
+
+    for (size_t i = diffuserLeft0; i < numLines; ++i)
+        lines[i]->setMaximumDelay (capacity);
 }
 
 void Lexicon::resize (double rate)
@@ -579,20 +593,13 @@ void Lexicon::prepare (juce::dsp::ProcessSpec spec)
         line->setMaximumDelay (static_cast<unsigned long> (8.0 * spec.sampleRate));
     }
 
-    // 44100 samples cover every length up to about 226 kHz at the largest size; above that the
-    // lines grow so that the longest scaled length still fits.
-    const double rate = std::max (spec.sampleRate, rateOf (*context));
-    const double longest = lengthDelayA1 * rate / referenceRate * std::max (size.load(), largestPlateSize);
-    const auto capacity = std::max (minimumTankCapacity, static_cast<unsigned long> (std::ceil (longest)) + 1ul);
+    growLines (spec.sampleRate);
 
     for (auto* line : { &diffuserL[0], &diffuserL[1], &diffuserL[2], &diffuserL[3],
                         &diffuserR[0], &diffuserR[1], &diffuserR[2], &diffuserR[3],
                         &decayAllpassA1, &decayAllpassA2, &decayAllpassB1, &decayAllpassB2,
                         &tankDelayA1, &tankDelayA2, &tankDelayB1, &tankDelayB2 })
-    {
         line->enableSmoothing (spec);
-        line->setMaximumDelay (capacity);
-    }
 
     lowPassSmoother.prepare (spec);
     highPassSmoother.prepare (spec);

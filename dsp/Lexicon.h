@@ -124,6 +124,10 @@ private:
     bool processAhead (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
                        const BlockSettings& settings) noexcept;
 
+    // Grows every line but the pre-delays to hold the longest scaled length at the rate (or the
+    // context's, if higher). Allocates.
+    void growLines (double rate);
+
     void applyResize (double rate);
     void applyPendingResize() noexcept;
 

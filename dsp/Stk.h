@@ -154,7 +154,7 @@ public:
     bool ignoreSampleRateChange = false;
     RelaxedAtomic<double> sampleRate { 44100.0 };
     uint32_t divisor = 1;
-    bool showWarnings = true;
+    RelaxedAtomic<bool> showWarnings { true };
     bool printErrors = true;
     RelaxedAtomic<bool> deferWarnings { false };
     std::vector<DSPClient*> alertList;

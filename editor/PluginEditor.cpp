@@ -125,6 +125,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     // Clicks on any child reach mouseDown too, to close the About window and the browser.
     addMouseListener (this, true);
+
+    if (processorRef.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        embeddingNudge = std::make_unique<EmbeddingNudge> (*this);
 }
 
 PluginEditor::~PluginEditor()

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "controls/ButtonLAF.h"
+#include "editor/EmbeddingNudge.h"
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
 
@@ -93,6 +94,7 @@ private:
     SizeRules sizeRules;
     juce::Point<int> storedSize; // the window size last written into the state
     std::unique_ptr<ImageStore::Request> lampRequest;
+    std::unique_ptr<EmbeddingNudge> embeddingNudge; // in an LV2 host's window only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

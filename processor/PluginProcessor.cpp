@@ -163,6 +163,19 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (sampleRate != dspContext.sampleRate)
         dspContext.setSampleRate (sampleRate);
 
+    // Preparing a unit starts it at the values it holds, without a glide: on a first preparation
+    // too, these must be the parameters' values, not the unit's own defaults, which would glide
+    // to them from the first block. (They are applied again below, for what depends on the
+    // preparation.) A line not sized yet clamps a delay given to it now, to no effect: that
+    // warning is left out.
+    const bool warningsShown = dspContext.showWarnings;
+    dspContext.showWarnings = false;
+    for (const auto& id : parameterIds)
+        if (id != pResetBtn && id != pBypassBtn)
+            if (auto* raw = apvts.getRawParameterValue (id))
+                parameterChanged (id, raw->load());
+    dspContext.showWarnings = warningsShown;
+
     delayModule->prepare (processSpec);
     reverbModule->prepare (processSpec);
     outputSaturation->reset();

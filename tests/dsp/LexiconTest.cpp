@@ -150,6 +150,30 @@ TEST (Lexicon, ConstructionWarnsForTankLinesThatDoNotFitYet)
                0);
 }
 
+// A rate change before the first preparation (a host that prepares above 44.1 kHz at once) places
+// the lines while they do not glide yet: they grow first, so each takes its length as it is.
+TEST (Lexicon, RateChangeBeforePreparationGrowsTheLinesBeforePlacingThem)
+{
+    for (const double rate : { 48000.0, 96000.0, 400000.0 })
+    {
+        stk::Stk ctx;
+        std::unique_ptr<stk::Lexicon> plate;
+        stderrOf ([&] {
+            plate = std::make_unique<stk::Lexicon> (ctx);
+        });
+
+        EXPECT_EQ (count (stderrOf ([&] {
+                              ctx.setSampleRate (rate);
+                          }),
+                          tooBig),
+                   0)
+            << rate;
+
+        for (const auto& l : tankLines)
+            EXPECT_DOUBLE_EQ (((*plate).*(l.line)).delay, l.base * rate / 29761.0) << l.name << " at " << rate;
+    }
+}
+
 TEST (Lexicon, LinesHoldTheLongestLengthAtAnyRate)
 {
     struct Case

@@ -85,20 +85,20 @@ uint64_t render (PluginProcessor& processor, const Case& c)
 TEST (FullChainRender, OutputAndStateAreBitIdenticalToTheReference)
 {
     const Case cases[] = {
-        { "default", {}, 0x5456411f965cafd2ull, 0x46f370a2f5274160ull },
+        { "default", {}, 0xde1330235d14167cull, 0x46f370a2f5274160ull },
         { "busy, oversampled",
           { { &P::pOsButton, 1 }, { &P::pK482_PPTypeSldr, 1 }, { &P::pDuckingPosBox, 2 }, { &P::pDuckingModeSldr, 1 }, { &P::pDuckingThresholdSldr, -30 }, { &P::pK482_BBDNoiseSldr, -20 }, { &P::pK482_regenSldr, 6 }, { &P::pK485_decaySlider, 7 }, { &P::pK482_satSldr, 4 }, { &P::pK486_inputSatSldr, 3 } },
-          0xf80db487c44d7201ull,
+          0xe15a0ef73846e5c0ull,
           0xcfa503f259123d03ull },
         { "parallel, reverb first, other law, module settings",
           { { &P::pParalelBtn, 1 }, { &P::pModuleOrderBtn, 1 }, { &P::pMixTypeSldr, 3 }, { &P::pK482_PPTypeSldr, 2 }, { &P::pK482_offsetLSldr, 7 }, { &P::pK482_lpfSldr, 4000 }, { &P::pK482_hpfSldr, 200 }, { &P::pK482_bwSldr, 3 }, { &P::pK485_plateSizeSldr, 2 }, { &P::pK485_preDelaySldr, 40 }, { &P::pK485_dampingSldr, 2500 }, { &P::pK485_bwSldr, 4 }, { &P::pDuckingPosBox, 3 }, { &P::pDuckingModeSldr, 2 }, { &P::pMainOutSldr, -3 }, { &P::pPhaseBtn, 1 }, { &P::pK482_BBDTypeSldr, 1 }, { &P::pK485_mixSldr, 60 } },
-          0x1cb000fe934bf485ull,
+          0x4438260051d1039eull,
           0x97d859ecfcb5b3b0ull },
         // Long enough for the plate's and the delay's glides to arrive, then moved again; host
         // blocks of an odd length.
         { "settings moved while playing",
           {},
-          0xb4e0944544c27207ull,
+          0x1a4150bae8910842ull,
           0x46f370a2f5274160ull,
           { { &P::pK482_clockRateSldr, 900 }, { &P::pK482_satSldr, 2 }, { &P::pK482_BBDNoiseBtn, 0 }, { &P::pK482_lpfSldr, 6000 }, { &P::pK482_hpfSldr, 120 }, { &P::pK482_offsetRSldr, 5 }, { &P::pK485_plateSizeSldr, 0 }, { &P::pK485_decaySlider, 3 }, { &P::pK485_hpfSldr, 300 }, { &P::pK485_lpfSldr, 3000 }, { &P::pK485_decayDiffOneSldr, 40 }, { &P::pK485_satSldr, 5 }, { &P::pK486_inputSatSldr, 1 } },
           1000,

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** For a window that a host holds in one of its own (an LV2 UI's parent, on X11). JUCE 7.0.5's
+    LV2 host creates its holding window 1 x 1 and sizes it only as it handles the X events of the
+    window it holds; it reads events only when its connection has new data, while its own round
+    trips can move them into its queue unread, so that the plug-in shows through 1 x 1 for good.
+    Where the holding window is still unsized a second after the plug-in's window appeared in it
+    (a host sizes it in its own time: jalv within a few tenths), this resizes the plug-in's window
+    by one pixel and back, every tenth of a second until it is sized or ten seconds have passed:
+    the events that sends are new data, and the host then handles its queue. */
+class EmbeddingNudge : private juce::Timer
+{
+public:
+    /** Watches the window of the component's top-level peer, from when it has one. */
+    explicit EmbeddingNudge (juce::Component& component);
+    ~EmbeddingNudge() override;
+
+    enum class Holding
+    {
+        noWindowYet,
+        unsized, // narrower and lower than the window: not sized for it
+        sized    // for the whole window or a part of it; also when nothing holds it, or no X display
+    };
+
+    /** How the window of the component's top-level peer is held. */
+    static Holding holding (juce::Component& component);
+
+    /** Resizes the window of the component's top-level peer by one pixel and back. */
+    static void nudge (juce::Component& component);
+
+    static constexpr int intervalMs = 100;
+    static constexpr int graceMs = 1000;
+    static constexpr int lastNudgeMs = 10000;
+
+private:
+    void timerCallback() override;
+
+    juce::Component& watched;
+    int shownMs = 0; // since the window appeared
+};
