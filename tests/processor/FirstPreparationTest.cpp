@@ -48,10 +48,7 @@ std::vector<float> firstBlocks (const std::vector<double>& preparations, const s
     for (const auto rate : preparations)
         processor.prepareToPlay (rate, blockSize);
 
-    // Reproducible noise in the cores.
-    processor.delayModule->bbdL.noise = stk::Noise (processor.dspContext, 11);
-    processor.delayModule->bbdR.noise = stk::Noise (processor.dspContext, 12);
-    processor.reverbModule->plate.noise = stk::Noise (processor.dspContext, 13);
+    testsupport::seedNoise (processor);
 
     juce::Random random (5);
     juce::AudioBuffer<float> block (2, blockSize);

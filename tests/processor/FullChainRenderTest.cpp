@@ -46,10 +46,7 @@ uint64_t render (PluginProcessor& processor, const Case& c)
 {
     const int blockSize = c.blockSize;
 
-    // Reproducible noise in the cores.
-    processor.delayModule->bbdL.noise = stk::Noise (processor.dspContext, 11);
-    processor.delayModule->bbdR.noise = stk::Noise (processor.dspContext, 12);
-    processor.reverbModule->plate.noise = stk::Noise (processor.dspContext, 13);
+    testsupport::seedNoise (processor);
 
     juce::Random random (5);
     juce::AudioBuffer<float> block (2, blockSize);

@@ -48,9 +48,7 @@ constexpr unsigned seeds[] { 0, 1, 2, 3, 4, 5 };
 void prepare (PluginProcessor& processor)
 {
     processor.prepareToPlay (rate, blockSize);
-    processor.delayModule->bbdL.noise = stk::Noise (processor.dspContext, 11);
-    processor.delayModule->bbdR.noise = stk::Noise (processor.dspContext, 12);
-    processor.reverbModule->plate.noise = stk::Noise (processor.dspContext, 13);
+    testsupport::seedNoise (processor);
 }
 
 // Noise at -20 dBFS on both channels.

@@ -19,4 +19,11 @@ void applyBusySetting (PluginProcessor& processor)
     setPlain (processor, P::pK482_BBDNoiseBtn, 1.0f);
     setPlain (processor, P::pK482_BBDNoiseSldr, -20.0f);
 }
+
+void seedNoise (PluginProcessor& processor)
+{
+    processor.delayModule->bbdL.noise = stk::Noise (processor.dspContext, 11);
+    processor.delayModule->bbdR.noise = stk::Noise (processor.dspContext, 12);
+    processor.reverbModule->plate.noise = stk::Noise (processor.dspContext, 13);
+}
 } // namespace testsupport
