@@ -25,41 +25,41 @@ public:
         return y;
     }
 
-    // One sample through coefficients b (numB) and a (numA) with the histories in and out. Owners
+    // One sample through coefficients bs (numB) and as (numA) with the histories in and out. Owners
     // that hold a filter's coefficients and state in locals run it through here too; with constant
     // sizes the loops unroll.
-    static double step (const double* b, size_t numB, const double* a, size_t numA, double* in, double* out,
-                        double gain, double input) noexcept
+    static double step (const double* bs, size_t numB, const double* as, size_t numA, double* in, double* out,
+                        double inputGain, double input) noexcept
     {
         // Summed in a local: written through out[0], every step would wait for a store and a
         // reload, since the history arrays might alias it. Same operations in the same order.
         double y = 0.0;
-        in[0] = gain * input;
+        in[0] = inputGain * input;
 
         for (size_t i = numB - 1; i > 0; --i)
         {
-            y += b[i] * in[i];
+            y += bs[i] * in[i];
             in[i] = in[i - 1];
         }
 
-        y += b[0] * in[0];
+        y += bs[0] * in[0];
 
-        return feedBack (a, numA, out, y);
+        return feedBack (as, numA, out, y);
     }
 
     // The rest of a step from its feed-forward sum `y`: the feedback terms, shifting the output
     // history. Split out so that callers forming the feed-forward sums ahead can share it.
-    static double feedBack (const double* a, size_t numA, double* out, double y) noexcept
+    static double feedBack (const double* as, size_t numA, double* out, double y) noexcept
     {
         for (size_t i = numA - 1; i > 1; --i)
         {
-            y -= a[i] * out[i];
+            y -= as[i] * out[i];
             out[i] = out[i - 1];
         }
 
         if (numA > 1)
         {
-            y -= a[1] * out[1];
+            y -= as[1] * out[1];
             out[1] = y;
         }
 

@@ -12,6 +12,8 @@ class MClipper
 {
 public:
     MClipper() = default;
+    MClipper (const MClipper&) = default;
+    MClipper& operator= (const MClipper&) = default;
     virtual ~MClipper() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec);

@@ -178,6 +178,8 @@ class DSPClient
 {
 public:
     explicit DSPClient (Stk& ctx) noexcept : context (&ctx) {}
+    DSPClient (const DSPClient&) = default;
+    DSPClient& operator= (const DSPClient&) = default;
     virtual ~DSPClient() = default;
     virtual void sampleRateChanged (double newRate, double oldRate)
     {

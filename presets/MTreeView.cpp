@@ -136,10 +136,10 @@ public:
 
     juce::AccessibleState getCurrentState() const override
     {
-        auto& item = row.getItem();
+        auto& rowItem = row.getItem();
         auto state = juce::AccessibilityHandler::getCurrentState().withAccessibleOffscreen();
 
-        if (auto* view = item.getOwnerView())
+        if (auto* view = rowItem.getOwnerView())
         {
             state = state.withSelectable();
 
@@ -147,13 +147,13 @@ public:
                 state = state.withMultiSelectable();
         }
 
-        if (item.mightContainSubItems())
+        if (rowItem.mightContainSubItems())
         {
             state = state.withExpandable();
-            state = item.isOpen() ? state.withExpanded() : state.withCollapsed();
+            state = rowItem.isOpen() ? state.withExpanded() : state.withCollapsed();
         }
 
-        return item.isSelected() ? state.withSelected() : state;
+        return rowItem.isSelected() ? state.withSelected() : state;
     }
 
     class ItemCellInterface : public juce::AccessibilityCellInterface
@@ -174,14 +174,14 @@ public:
         std::vector<const juce::AccessibilityHandler*> getDisclosedRows() const override
         {
             std::vector<const juce::AccessibilityHandler*> rows;
-            auto& item = row.getItem();
-            auto* view = item.getOwnerView();
+            auto& rowItem = row.getItem();
+            auto* view = rowItem.getOwnerView();
 
-            if (view == nullptr || ! item.isOpen())
+            if (view == nullptr || ! rowItem.isOpen())
                 return rows;
 
-            for (int i = 0; i < item.getNumSubItems(); ++i)
-                if (auto* childRow = view->getItemComponent (item.getSubItem (i)))
+            for (int i = 0; i < rowItem.getNumSubItems(); ++i)
+                if (auto* childRow = view->getItemComponent (rowItem.getSubItem (i)))
                     if (auto* handler = childRow->getAccessibilityHandler())
                         rows.push_back (handler);
 
@@ -195,8 +195,8 @@ public:
     /** A click at the item's top-left corner, as an accessibility client's press would make. */
     static juce::MouseEvent generateMouseEvent (ItemComponent& row, juce::ModifierKeys mods)
     {
-        auto& item = row.getItem();
-        const auto position = juce::Point<int> (item.getIndentX(), item.getItemPosition (false).getY()).toFloat();
+        auto& rowItem = row.getItem();
+        const auto position = juce::Point<int> (rowItem.getIndentX(), rowItem.getItemPosition (false).getY()).toFloat();
         const auto now = juce::Time::getCurrentTime();
 
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
@@ -209,10 +209,10 @@ private:
     static juce::AccessibilityActions makeActions (ItemComponent& row)
     {
         auto focus = [&row] {
-            auto& item = row.getItem();
+            auto& rowItem = row.getItem();
 
-            if (auto* view = item.getOwnerView())
-                view->scrollToKeepItemVisible (&item);
+            if (auto* view = rowItem.getOwnerView())
+                view->scrollToKeepItemVisible (&rowItem);
         };
 
         auto press = [&row] {
@@ -224,13 +224,13 @@ private:
         };
 
         auto toggle = [&row, focus] {
-            auto& item = row.getItem();
-            const bool wasSelected = item.isSelected();
+            auto& rowItem = row.getItem();
+            const bool wasSelected = rowItem.isSelected();
 
             if (! wasSelected)
                 focus();
 
-            item.setSelected (! wasSelected, true);
+            rowItem.setSelected (! wasSelected, true);
         };
 
         return juce::AccessibilityActions()

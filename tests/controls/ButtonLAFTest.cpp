@@ -19,7 +19,7 @@ struct FramedButton
         button.setSize (width, height);
         laf.componentSize = { (float) width, (float) height };
         laf.imageSize = { (float) width, (float) height };
-        laf.imageCentre = { width / 2.0f, height / 2.0f };
+        laf.imageCentre = { (float) width / 2.0f, (float) height / 2.0f };
         laf.needsBinding = true;
     }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 // Both effect modules take blocks of any shape and recover from non-finite input.
 
@@ -38,7 +40,17 @@ protected:
 };
 
 using Modules = ::testing::Types<K_482, K_485>;
-TYPED_TEST_SUITE (ModuleRobustness, Modules);
+
+struct ModuleName
+{
+    template <typename Module>
+    static std::string GetName (int)
+    {
+        return std::is_same_v<Module, K_482> ? "K482" : "K485";
+    }
+};
+
+TYPED_TEST_SUITE (ModuleRobustness, Modules, ModuleName);
 } // namespace
 
 TYPED_TEST (ModuleRobustness, OddBlocksNeitherCrashNorStick)

@@ -334,7 +334,7 @@ TEST_P (SignalChainStress, NoiseThenSilenceStaysFiniteWithoutSubnormals)
     }
 }
 
-std::vector<StressCase> stressCases()
+static std::vector<StressCase> stressCases()
 {
     std::vector<StressCase> cases;
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })

@@ -14,6 +14,8 @@ using Result = NoReplace::Result;
 
 namespace NoReplace
 {
+void PrintTo (Result r, std::ostream* os);
+
 void PrintTo (Result r, std::ostream* os)
 {
     const char* names[] = { "done", "targetExists", "refused", "failed" };
