@@ -645,8 +645,15 @@ TEST_F (AboutWindow, TextLinesLinkAndLayout)
     EXPECT_EQ (about.webLink.getButtonText(), "https://orvanta.example");
     EXPECT_FALSE (about.isVisible());
 
-    const juce::String date (__DATE__);
-    EXPECT_EQ (about.buildDate, date);
+    // The library and this test are compiled apart (and cached apart), so each has its own
+    // __DATE__: check the window's date for its form, then that every line shows that date.
+    const auto date = about.buildDate;
+    ASSERT_EQ (date.length(), 11);
+    EXPECT_TRUE (juce::StringArray ({ "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" })
+                     .contains (date.substring (0, 3)));
+    EXPECT_TRUE (date.substring (4, 6).trimStart().containsOnly ("0123456789"));
+    EXPECT_TRUE (date.substring (7).containsOnly ("0123456789"));
+    EXPECT_GE (date.getLastCharacters (4).getIntValue(), 2024);
     EXPECT_EQ (about.buildYear, date.getLastCharacters (4));
 
     struct Case
