@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/Lexicon.h"
+#include "support/DelayWarnings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +13,9 @@
 
 namespace
 {
-const std::string tooBig = "DelayL::setDelay: argument too big ... setting to maximum!";
-
-int count (const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (auto p = text.find (what); p != std::string::npos; p = text.find (what, p + 1))
-        ++n;
-    return n;
-}
-
-template <typename Fn>
-std::string stderrOf (Fn&& fn)
-{
-    ::testing::internal::CaptureStderr();
-    fn();
-    return ::testing::internal::GetCapturedStderr();
-}
+using testsupport::delayTooBig;
+using testsupport::occurrences;
+using testsupport::stderrOf;
 
 struct Line
 {
@@ -136,17 +123,17 @@ TEST (Lexicon, ConstructionWarnsForTankLinesThatDoNotFitYet)
             plate = std::make_unique<stk::Lexicon> (ctx);
         });
 
-        EXPECT_EQ (count (text, tooBig), c.warnings) << c.rate;
+        EXPECT_EQ (occurrences (text, delayTooBig), c.warnings) << c.rate;
         EXPECT_EQ (plate->tankDelayA1.delay, 4095.0);
         EXPECT_NEAR (plate->tankDelayA1.targetDelay, 4453.0 * c.rate / 29761.0, 1.0e-9);
     }
 
     // Once prepared, every line holds its length and nothing warns while the plate runs.
     PlateRig rig (44100.0);
-    EXPECT_EQ (count (stderrOf ([&] {
-                          rig.run (20000, 0.1, -0.1);
-                      }),
-                      tooBig),
+    EXPECT_EQ (occurrences (stderrOf ([&] {
+                                rig.run (20000, 0.1, -0.1);
+                            }),
+                            delayTooBig),
                0);
 }
 
@@ -162,10 +149,10 @@ TEST (Lexicon, RateChangeBeforePreparationGrowsTheLinesBeforePlacingThem)
             plate = std::make_unique<stk::Lexicon> (ctx);
         });
 
-        EXPECT_EQ (count (stderrOf ([&] {
-                              ctx.setSampleRate (rate);
-                          }),
-                          tooBig),
+        EXPECT_EQ (occurrences (stderrOf ([&] {
+                                    ctx.setSampleRate (rate);
+                                }),
+                                delayTooBig),
                    0)
             << rate;
 
@@ -195,10 +182,10 @@ TEST (Lexicon, LinesHoldTheLongestLengthAtAnyRate)
 
         EXPECT_EQ (rig.plate->tankDelayA1.inputs.size, c.ringSize) << c.rate;
         EXPECT_EQ (rig.plate->diffuserL[0].inputs.size, c.ringSize) << c.rate;
-        EXPECT_EQ (count (stderrOf ([&] {
-                              rig.run (static_cast<size_t> (c.rate / 4), 0.1, 0.1);
-                          }),
-                          tooBig),
+        EXPECT_EQ (occurrences (stderrOf ([&] {
+                                    rig.run (static_cast<size_t> (c.rate / 4), 0.1, 0.1);
+                                }),
+                                delayTooBig),
                    0)
             << c.rate;
     }

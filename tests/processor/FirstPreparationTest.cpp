@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/DelayWarnings.h"
 #include "support/ProcessorSupport.h"
 
 #include <cmath>
@@ -16,15 +17,8 @@ namespace
 {
 using P = PluginProcessor;
 
-const std::string tooBig = "DelayL::setDelay: argument too big ... setting to maximum!";
-
-int count (const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (auto p = text.find (what); p != std::string::npos; p = text.find (what, p + 1))
-        ++n;
-    return n;
-}
+using testsupport::delayTooBig;
+using testsupport::occurrences;
 
 struct Setting
 {
@@ -78,8 +72,7 @@ std::vector<float> firstBlocks (const std::vector<double>& preparations, const s
 TEST (FirstPreparation, SoundsAsAPreparationAfterOneAt44100)
 {
     const std::vector<Setting> defaults;
-    const std::vector<Setting> moved { { &P::pK485_mixSldr, 60 }, { &P::pK485_preDelaySldr, 40 }, { &P::pK485_plateSizeSldr, 2 },
-                                       { &P::pK482_clockRateSldr, 300 }, { &P::pK482_regenSldr, 6 }, { &P::pK486_mixSldr, 70 } };
+    const std::vector<Setting> moved { { &P::pK485_mixSldr, 60 }, { &P::pK485_preDelaySldr, 40 }, { &P::pK485_plateSizeSldr, 2 }, { &P::pK482_clockRateSldr, 300 }, { &P::pK482_regenSldr, 6 }, { &P::pK486_mixSldr, 70 } };
 
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
@@ -110,7 +103,7 @@ TEST (FirstPreparation, AboveTheConstructionRateWarnsNothing)
 
         ::testing::internal::CaptureStderr();
         processor = std::make_unique<PluginProcessor>();
-        EXPECT_EQ (count (::testing::internal::GetCapturedStderr(), tooBig), 4);
+        EXPECT_EQ (occurrences (::testing::internal::GetCapturedStderr(), delayTooBig), 4);
 
         ::testing::internal::CaptureStderr();
         processor->prepareToPlay (rate, 512);
