@@ -588,17 +588,11 @@ void Lexicon::prepare (juce::dsp::ProcessSpec spec)
     decaySmoother.prepare (spec, static_cast<double> (1.0e-4f));
 
     for (auto* line : { &preDelayL, &preDelayR })
-    {
-        line->enableSmoothing (spec);
         line->setMaximumDelay (static_cast<unsigned long> (8.0 * spec.sampleRate));
-    }
 
     growLines (spec.sampleRate);
 
-    for (auto* line : { &diffuserL[0], &diffuserL[1], &diffuserL[2], &diffuserL[3],
-                        &diffuserR[0], &diffuserR[1], &diffuserR[2], &diffuserR[3],
-                        &decayAllpassA1, &decayAllpassA2, &decayAllpassB1, &decayAllpassB2,
-                        &tankDelayA1, &tankDelayA2, &tankDelayB1, &tankDelayB2 })
+    for (auto* line : lines)
         line->enableSmoothing (spec);
 
     lowPassSmoother.prepare (spec);
