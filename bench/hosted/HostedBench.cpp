@@ -13,8 +13,9 @@
 #include <X11/Xutil.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wunused-parameter")
-#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
@@ -85,59 +86,6 @@ void BM_HostedEditorOpen (benchmark::State& state)
 
 BENCHMARK (BM_HostedEditorOpen)->ArgName ("lv2")->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-/** A read-only stream over bytes, all a VST3 component's setState needs. */
-class ReadStream : public Steinberg::IBStream
-{
-public:
-    explicit ReadStream (const juce::MemoryBlock& source) : bytes (source) {}
-    virtual ~ReadStream() = default;
-
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID requested, void** object) override
-    {
-        if (Steinberg::FUnknownPrivate::iidEqual (requested, Steinberg::IBStream::iid)
-            || Steinberg::FUnknownPrivate::iidEqual (requested, Steinberg::FUnknown::iid))
-        {
-            addRef();
-            *object = this;
-            return Steinberg::kResultOk;
-        }
-        *object = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
-    Steinberg::uint32 PLUGIN_API release() override { return --references; }
-
-    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
-    {
-        const auto n = (Steinberg::int32) std::min<size_t> ((size_t) std::max (0, count), bytes.getSize() - position);
-        std::memcpy (buffer, static_cast<const char*> (bytes.getData()) + position, (size_t) n);
-        position += (size_t) n;
-        if (done != nullptr)
-            *done = n;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
-    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 to, Steinberg::int32 mode, Steinberg::int64* result) override
-    {
-        const auto base = mode == kIBSeekSet ? 0 : (mode == kIBSeekCur ? (Steinberg::int64) position : (Steinberg::int64) bytes.getSize());
-        position = (size_t) juce::jlimit<Steinberg::int64> (0, (Steinberg::int64) bytes.getSize(), base + to);
-        if (result != nullptr)
-            *result = (Steinberg::int64) position;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* result) override
-    {
-        if (result != nullptr)
-            *result = (Steinberg::int64) position;
-        return Steinberg::kResultOk;
-    }
-
-private:
-    const juce::MemoryBlock& bytes;
-    size_t position = 0;
-    std::atomic<Steinberg::uint32> references { 1 };
-};
-
 /** The component part of a state that JUCE's VST3 hosting wrote: what a host hands setState. */
 juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
 {
@@ -171,7 +119,7 @@ void BM_HostedStateRestoreWithEditorOpen (benchmark::State& state)
         validation::setPlain (*plugin, "ov_k480_os_btn", (float) i, 0, 1);
         plugin->getStateInformation (states[i]);
     }
-    const juce::MemoryBlock components[2] { componentState (states[0]), componentState (states[1]) };
+    juce::MemoryBlock components[2] { componentState (states[0]), componentState (states[1]) };
     struct ComponentOf : juce::ExtensionsVisitor
     {
         void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
@@ -200,8 +148,9 @@ void BM_HostedStateRestoreWithEditorOpen (benchmark::State& state)
         }
         else
         {
-            ReadStream stream (components[which]);
-            component->setState (&stream);
+            // The hosting's own stream over the bytes, which it reads without owning them.
+            auto stream = Steinberg::owned (new Steinberg::MemoryStream (components[which].getData(), (Steinberg::TSize) components[which].getSize()));
+            component->setState (stream);
         }
         restores.push_back (msSince (start));
         done = true;
