@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/DelayL.h"
+#include "support/DelayWarnings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,13 +24,7 @@ std::vector<double> impulseResponse (stk::DelayL& line, int n)
     return out;
 }
 
-template <typename Fn>
-std::string stderrOf (Fn&& fn)
-{
-    ::testing::internal::CaptureStderr();
-    fn();
-    return ::testing::internal::GetCapturedStderr();
-}
+using testsupport::stderrOf;
 } // namespace
 
 TEST (DelayL, FractionalDelayInterpolatesImpulseAndPassesConstant)
