@@ -72,9 +72,8 @@ void BM_HostedEditorOpen (benchmark::State& state)
         (first < 0.0 ? first : fastestLater) = first < 0.0 ? ms : juce::jmin (fastestLater, ms);
 
         state.PauseTiming();
-        window.clearContentComponent();
-        plugin->editorBeingDeleted (editor.get());
-        editor.reset();
+        validation::showEditor (window, *editor, { 1001, 609 });
+        validation::closeEditor (*plugin, window, editor);
         plugin.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         state.ResumeTiming();
@@ -182,9 +181,7 @@ void BM_HostedStateRestoreWithEditorOpen (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    window.clearContentComponent();
-    plugin->editorBeingDeleted (editor.get());
-    editor.reset();
+    validation::closeEditor (*plugin, window, editor);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     state.counters["slowestMs"] = restores.empty() ? 0.0 : *std::max_element (restores.begin(), restores.end());

@@ -337,8 +337,12 @@ TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThre
 
         if (auto* pluginEditor = dynamic_cast<PluginEditor*> (editor.get()))
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            EXPECT_EQ (pluginEditor->pluginGUI.delayPanel.regenSlider.getValue(), 7.5);
+            // Shown on a tick of the message thread's timer, which a loaded machine may hold up.
+            auto& regen = pluginEditor->pluginGUI.delayPanel.regenSlider;
+            for (int waitedMs = 0; waitedMs < 5000 && regen.getValue() != 7.5; waitedMs += 20)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            EXPECT_EQ (regen.getValue(), 7.5);
         }
     }
 }

@@ -4,8 +4,6 @@
 
 #include "HostedPlugin.h"
 
-#include <X11/Xlib.h>
-
 #include <memory>
 
 namespace validation
@@ -13,53 +11,6 @@ namespace validation
 namespace
 {
 using EditorValidation = HostedPluginTest;
-
-// The largest area that a window at the bottom of window's tree shows of itself, in root
-// coordinates, as far as the windows that hold it let it: the plug-in's window, where the host
-// holds it in windows of its own. origin is window's position, shown what its ancestors show of it.
-juce::Rectangle<int> largestShownLeaf (Display* display, Window window, juce::Point<int> origin, juce::Rectangle<int> shown)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return {};
-
-    juce::Rectangle<int> largest = count == 0 ? shown : juce::Rectangle<int>();
-
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes child {};
-        if (XGetWindowAttributes (display, children[i], &child) == 0 || child.map_state != IsViewable)
-            continue;
-
-        const auto childOrigin = origin + juce::Point<int> (child.x, child.y);
-        const auto leaf = largestShownLeaf (display, children[i], childOrigin,
-                                            shown.getIntersection ({ childOrigin.x, childOrigin.y, child.width, child.height }));
-
-        if (leaf.getWidth() * leaf.getHeight() > largest.getWidth() * largest.getHeight())
-            largest = leaf;
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return largest;
-}
-
-juce::Rectangle<int> largestShownLeaf (Display* display, Window window)
-{
-    XWindowAttributes attributes {};
-    int x = 0, y = 0;
-    Window child = 0;
-
-    if (XGetWindowAttributes (display, window, &attributes) == 0
-        || XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
-        return {};
-
-    return largestShownLeaf (display, window, { x, y }, { x, y, attributes.width, attributes.height });
-}
 
 // The host opens the plug-in's window in a window of its own, at the size the plug-in asks for;
 // closed and opened again, when every image is already decoded and the editor is built at once,
@@ -80,16 +31,12 @@ TEST_P (EditorValidation, HostOpensTheEditorAtItsSize)
         ASSERT_NE (editor, nullptr);
 
         juce::DocumentWindow window ("host", juce::Colours::black, 0);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        showEditor (window, *editor, { 1001, 609 });
 
         EXPECT_EQ (editor->getWidth(), 1001);
         EXPECT_EQ (editor->getHeight(), 609);
 
-        window.clearContentComponent();
-        plugin->editorBeingDeleted (editor.get());
-        editor.reset();
+        closeEditor (*plugin, window, editor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 }
@@ -103,10 +50,6 @@ TEST_P (EditorValidation, HostShowsTheEditorWholeEachTimeItOpens)
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
 
-    // A connection of its own, as a person's screen would be: it reads nothing of the host's.
-    const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), &XCloseDisplay);
-    ASSERT_NE (display, nullptr);
-
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
 
@@ -117,28 +60,12 @@ TEST_P (EditorValidation, HostShowsTheEditorWholeEachTimeItOpens)
         ASSERT_NE (editor, nullptr);
 
         juce::DocumentWindow window ("host", juce::Colours::black, 0);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-
-        const auto hostWindow = (Window) window.getPeer()->getNativeHandle();
-        juce::Rectangle<int> shown;
-
-        for (int waitedMs = 0; waitedMs < 3000 && shown.getWidth() * shown.getHeight() < 1001 * 609; waitedMs += 50)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-            shown = largestShownLeaf (display.get(), hostWindow);
-        }
+        const auto shown = showEditor (window, *editor, { 1001, 609 });
 
         EXPECT_EQ (shown.getWidth(), 1001);
         EXPECT_EQ (shown.getHeight(), 609);
 
-        // JUCE's host answers the resize with a call of its own, queued with a pointer to its
-        // window's embedding: closing at once would leave that call to a deleted one.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-
-        window.clearContentComponent();
-        plugin->editorBeingDeleted (editor.get());
-        editor.reset();
+        closeEditor (*plugin, window, editor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 }

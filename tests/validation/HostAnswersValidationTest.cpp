@@ -275,10 +275,7 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
         std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? plugin->createEditorIfNeeded() : nullptr);
         juce::DocumentWindow window ("host", juce::Colours::black, 0);
         if (editor != nullptr)
-        {
-            window.setContentNonOwned (editor.get(), true);
-            window.setVisible (true);
-        }
+            showEditor (window, *editor, { 1001, 609 });
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
         std::atomic<bool> restored { false };
@@ -300,15 +297,7 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
         EXPECT_EQ (reportedLatency (*plugin, blockSize, 147), 147);
 
         if (editor != nullptr)
-        {
-            // JUCE's LV2 hosting answers an X event of the embedded window with a message to its
-            // embedding component, and does not cancel it when that component goes: let any that
-            // the restore brought arrive before the window closes.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-            window.clearContentComponent();
-            plugin->editorBeingDeleted (editor.get());
-            editor.reset();
-        }
+            closeEditor (*plugin, window, editor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 }

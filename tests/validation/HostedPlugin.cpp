@@ -2,7 +2,11 @@
 
 #include "HostedPlugin.h"
 
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace validation
 {
@@ -37,6 +41,53 @@ Formats& formats()
 {
     static Formats instance;
     return instance;
+}
+
+// The largest area that a window at the bottom of window's tree shows of itself, in root
+// coordinates, as far as the windows that hold it let it: the plug-in's window, where the host
+// holds it in windows of its own. origin is window's position, shown what its ancestors show of it.
+juce::Rectangle<int> largestShownLeaf (Display* display, Window window, juce::Point<int> origin, juce::Rectangle<int> shown)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return {};
+
+    juce::Rectangle<int> largest = count == 0 ? shown : juce::Rectangle<int>();
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes child {};
+        if (XGetWindowAttributes (display, children[i], &child) == 0 || child.map_state != IsViewable)
+            continue;
+
+        const auto childOrigin = origin + juce::Point<int> (child.x, child.y);
+        const auto leaf = largestShownLeaf (display, children[i], childOrigin,
+                                            shown.getIntersection ({ childOrigin.x, childOrigin.y, child.width, child.height }));
+
+        if (leaf.getWidth() * leaf.getHeight() > largest.getWidth() * largest.getHeight())
+            largest = leaf;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return largest;
+}
+
+juce::Rectangle<int> largestShownLeaf (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0
+        || XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    return largestShownLeaf (display, window, { x, y }, { x, y, attributes.width, attributes.height });
 }
 } // namespace
 
@@ -200,6 +251,50 @@ juce::String lv2ParameterBlock (const juce::String& description, const juce::Str
 
     const auto end = description.indexOf (start, "\n\n");
     return description.substring (start, end < 0 ? description.length() : end);
+}
+
+juce::Rectangle<int> showEditor (juce::DocumentWindow& window, juce::AudioProcessorEditor& editor, juce::Point<int> size)
+{
+    window.setContentNonOwned (&editor, true);
+    window.setVisible (true);
+
+    // A connection of its own, as a person's screen would be: it reads nothing of the host's.
+    const std::unique_ptr<Display, decltype (&XCloseDisplay)> display (XOpenDisplay (nullptr), &XCloseDisplay);
+    juce::Rectangle<int> shown;
+
+    if (display == nullptr || window.getPeer() == nullptr)
+        return shown;
+
+    const auto hostWindow = (Window) window.getPeer()->getNativeHandle();
+
+    for (int waitedMs = 0; waitedMs < 3000 && shown.getWidth() * shown.getHeight() < size.x * size.y; waitedMs += 50)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        shown = largestShownLeaf (display.get(), hostWindow);
+    }
+
+    return shown;
+}
+
+void closeEditor (juce::AudioProcessor& plugin, juce::DocumentWindow& window, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    // Out of the window first: the embedding then has no window to be resized in, and whatever
+    // was queued for it can run harmlessly while it still exists.
+    window.clearContentComponent();
+
+    // Calls queue in order: once a call queued now has run, every call queued before it has run
+    // too. Twice, for any queued by window events read in the same turn of the loop as the first.
+    for (int round = 0; round < 2; ++round)
+    {
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+
+        for (int waitedMs = 0; ! ran->load() && waitedMs < 10000; ++waitedMs)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    plugin.editorBeingDeleted (editor.get());
+    editor.reset();
 }
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sampleRate, int blockSize)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <ostream>
@@ -70,6 +71,17 @@ juce::String lv2Description();
 
 /** The statement of the LV2 description that describes one parameter, or an empty text. */
 juce::String lv2ParameterBlock (const juce::String& description, const juce::String& parameterId);
+
+/** Shows the plug-in's editor in window as a host does, and runs the host's message loop until the
+    plug-in's own window, of the given size, shows whole on screen (3 s at most). Answers the largest
+    area of a window at the bottom of the host window's tree that shows: the plug-in's window. */
+juce::Rectangle<int> showEditor (juce::DocumentWindow& window, juce::AudioProcessorEditor& editor, juce::Point<int> size);
+
+/** Closes the plug-in's editor that window shows, as a host closes it, once the host has run what
+    it queued for its embedding. JUCE 7.0.5's LV2 hosting answers a resize of the window it
+    embeds with a queued call holding a raw pointer to its embedding, and does not cancel that
+    call when the embedding goes: a window closed while one is queued takes the host down. */
+void closeEditor (juce::AudioProcessor& plugin, juce::DocumentWindow& window, std::unique_ptr<juce::AudioProcessorEditor>& editor);
 
 /** Tests run once per format; load() makes a fresh instance of the plug-in in that format. */
 class HostedPluginTest : public ::testing::TestWithParam<Format>
