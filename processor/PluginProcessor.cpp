@@ -170,10 +170,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // warning is left out.
     const bool warningsShown = dspContext.showWarnings;
     dspContext.showWarnings = false;
-    for (const auto& id : parameterIds)
-        if (id != pResetBtn && id != pBypassBtn)
-            if (auto* raw = apvts.getRawParameterValue (id))
-                parameterChanged (id, raw->load());
+    applyParameters();
     dspContext.showWarnings = warningsShown;
 
     delayModule->prepare (processSpec);
@@ -209,18 +206,23 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     parallelAlignA.prepare (processSpec);
     parallelAlignB.prepare (processSpec);
 
-    // Read through the tree: before the first change a float parameter's own value still
-    // holds its unsnapped default.
-    for (const auto& id : parameterIds)
-        if (id != pResetBtn && id != pBypassBtn)
-            if (auto* raw = apvts.getRawParameterValue (id))
-                parameterChanged (id, raw->load());
+    applyParameters();
 
     // The host reads the latency once preparation returns: a change that arrived on another
     // thread must not wait for the message thread's timer.
     reportLatencyNow();
     audioMayRun.store (true);
     lv2Values.announce();
+}
+
+void PluginProcessor::applyParameters()
+{
+    // Read through the tree: before the first change a float parameter's own value still
+    // holds its unsnapped default.
+    for (const auto& id : parameterIds)
+        if (id != pResetBtn && id != pBypassBtn)
+            if (auto* raw = apvts.getRawParameterValue (id))
+                parameterChanged (id, raw->load());
 }
 
 //==============================================================================

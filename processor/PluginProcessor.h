@@ -368,6 +368,8 @@ private:
     void applyDuckingPositions();
     void reportLatency();
     /** Hands the current latency to the host at once; never on the audio thread. */
+    /** Applies every parameter but Reset and Bypass as it stands in the tree. */
+    void applyParameters();
     void reportLatencyNow();
     /** After a restored state changed the latency: returns once the host has been told. */
     void awaitLatencyHandedToHost();

@@ -72,7 +72,7 @@ void BM_HostedEditorOpen (benchmark::State& state)
         (first < 0.0 ? first : fastestLater) = first < 0.0 ? ms : juce::jmin (fastestLater, ms);
 
         state.PauseTiming();
-        validation::showEditor (window, *editor, { 1001, 609 });
+        validation::showEditor (window, *editor, validation::editorSize);
         validation::closeEditor (*plugin, window, editor);
         plugin.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

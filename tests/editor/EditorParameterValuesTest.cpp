@@ -87,7 +87,12 @@ TEST (EditorParameterValues, ControlsShowTheirParametersValueWhateverAHostSends)
                     sendToEvery (v.value);
                 });
                 host.join();
-                runMessageLoop (100);
+
+                // Shown on one tick of the links' timer, which a loaded machine may hold up.
+                auto& clockRate = editor.pluginGUI.delayPanel.clockRateSlider;
+                for (int waitedMs = 0; waitedMs < 5000 && clockRate.getValue() != (double) plain (processor, P::pK482_clockRateSldr); waitedMs += 20)
+                    runMessageLoop (20);
+                runMessageLoop();
             }
 
             expectControlsOnTheirParameters (processor, editor);

@@ -90,6 +90,28 @@ protected:
         return shown;
     }
 
+    // The browser's look, at its sizes for a 600 x 300 browser: indent 3 % of the width.
+    void lookAsTheBrowser (LookAndFeel_MTree& lf, int height)
+    {
+        view.setLookAndFeel (&lf);
+        view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
+        view.setBounds (0, 0, 300, height);
+        view.setIndentSize (18);
+    }
+
+    // Every row at the browser's size: 8 % of its height, wider with depth.
+    void sizeRowsAsTheBrowser()
+    {
+        std::function<void (MTreeViewItem&, int)> size = [&size] (MTreeViewItem& item, int depth) {
+            item.itemHeight = 24;
+            item.itemWidth = 180 + depth * 18;
+
+            for (int i = 0; i < item.getNumSubItems(); ++i)
+                size (*item.getSubItem (i), depth + 1);
+        };
+        size (*root, 0);
+    }
+
     MTreeViewItem* itemFor (const juce::File& f) const
     {
         for (int r = 0; r < view.getNumRowsInTree(); ++r)
@@ -478,25 +500,9 @@ TEST_F (FolderTree, RendersFolderRowsWithChevronsInTheBrowsersLook)
         makeFolder (presets.getChildFile (path));
 
     LookAndFeel_MTree lf;
-    view.setLookAndFeel (&lf);
-    view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
-
-    // The browser's sizes for a 600 x 300 browser: indent 3 % of the width, rows 8 % of the height.
-    view.setBounds (0, 0, 300, 200);
-    view.setIndentSize (18);
+    lookAsTheBrowser (lf, 200);
     buildTree();
-    std::function<void (MTreeViewItem&)> size = [&size] (MTreeViewItem& item) {
-        int depth = 0;
-        for (auto* p = item.getParentItem(); p != nullptr; p = p->getParentItem())
-            ++depth;
-
-        item.itemHeight = 24;
-        item.itemWidth = 180 + depth * 18;
-
-        for (int i = 0; i < item.getNumSubItems(); ++i)
-            size (*item.getSubItem (i));
-    };
-    size (*root);
+    sizeRowsAsTheBrowser();
     itemFor (presets.getChildFile ("Vocals"))->setOpen (false);
     itemFor (presets.getChildFile ("Bass/Short"))->setSelected (true, true);
     view.resized();
@@ -677,18 +683,8 @@ TEST_F (FolderTree, ABigFolderBehindALinkListsOnlySoManyEntriesAndSaysSo)
 
     // Drawn as the browser shows it, scrolled to the end.
     LookAndFeel_MTree lf;
-    view.setLookAndFeel (&lf);
-    view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
-    view.setBounds (0, 0, 300, 120);
-    view.setIndentSize (18);
-    std::function<void (MTreeViewItem&, int)> size = [&size] (MTreeViewItem& item, int depth) {
-        item.itemHeight = 24;
-        item.itemWidth = 180 + depth * 18;
-
-        for (int i = 0; i < item.getNumSubItems(); ++i)
-            size (*item.getSubItem (i), depth + 1);
-    };
-    size (*root, 0);
+    lookAsTheBrowser (lf, 120);
+    sizeRowsAsTheBrowser();
     view.resized();
     settle();
     view.scrollToKeepItemVisible (note);
@@ -709,10 +705,7 @@ TEST_F (FolderTree, AFolderBehindALinkWithNoSubFolderAmongTheEntriesReadShowsNoO
     makeLink (presets.getChildFile ("Zlink"), far);
 
     LookAndFeel_MTree lf;
-    view.setLookAndFeel (&lf);
-    view.setColour (MTreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xe6));
-    view.setBounds (0, 0, 300, 120);
-    view.setIndentSize (18);
+    lookAsTheBrowser (lf, 120);
     buildTree();
     itemFor (presets.getChildFile ("Zlink"))->setOpen (true);
     settle();
@@ -726,14 +719,7 @@ TEST_F (FolderTree, AFolderBehindALinkWithNoSubFolderAmongTheEntriesReadShowsNoO
     EXPECT_EQ (item->getNumSubItems(), 0);
     item->setOpen (false);
 
-    std::function<void (MTreeViewItem&, int)> size = [&size] (MTreeViewItem& i, int depth) {
-        i.itemHeight = 24;
-        i.itemWidth = 180 + depth * 18;
-
-        for (int k = 0; k < i.getNumSubItems(); ++k)
-            size (*i.getSubItem (k), depth + 1);
-    };
-    size (*root, 0);
+    sizeRowsAsTheBrowser();
     view.resized();
     settle();
 

@@ -19,6 +19,7 @@ using P = PluginProcessor;
 
 using testsupport::delayTooBig;
 using testsupport::occurrences;
+using testsupport::stderrOf;
 
 struct Setting
 {
@@ -101,25 +102,28 @@ TEST (FirstPreparation, AboveTheConstructionRateWarnsNothing)
         SCOPED_TRACE (rate);
         std::unique_ptr<PluginProcessor> processor;
 
-        ::testing::internal::CaptureStderr();
-        processor = std::make_unique<PluginProcessor>();
-        EXPECT_EQ (occurrences (::testing::internal::GetCapturedStderr(), delayTooBig), 4);
+        EXPECT_EQ (occurrences (stderrOf ([&] {
+                                    processor = std::make_unique<PluginProcessor>();
+                                }),
+                                delayTooBig),
+                   4);
 
-        ::testing::internal::CaptureStderr();
-        processor->prepareToPlay (rate, 512);
-        juce::AudioBuffer<float> block (2, 512);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < 200; ++b)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 512; ++i)
-                    block.setSample (ch, i, 0.3f * std::sin (0.01f * (float) (b * 512 + i)));
-            processor->processBlock (block, midi);
-        }
+        EXPECT_EQ (stderrOf ([&] {
+                       processor->prepareToPlay (rate, 512);
+                       juce::AudioBuffer<float> block (2, 512);
+                       juce::MidiBuffer midi;
+                       for (int b = 0; b < 200; ++b)
+                       {
+                           for (int ch = 0; ch < 2; ++ch)
+                               for (int i = 0; i < 512; ++i)
+                                   block.setSample (ch, i, 0.3f * std::sin (0.01f * (float) (b * 512 + i)));
+                           processor->processBlock (block, midi);
+                       }
+                   }),
+                   "");
 
         std::ostringstream report;
         processor->dspContext.reportWarnings (report);
         EXPECT_EQ (report.str(), "");
-        EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
     }
 }

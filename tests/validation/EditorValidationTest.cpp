@@ -31,7 +31,7 @@ TEST_P (EditorValidation, HostOpensTheEditorAtItsSize)
         ASSERT_NE (editor, nullptr);
 
         juce::DocumentWindow window ("host", juce::Colours::black, 0);
-        showEditor (window, *editor, { 1001, 609 });
+        showEditor (window, *editor, editorSize);
 
         EXPECT_EQ (editor->getWidth(), 1001);
         EXPECT_EQ (editor->getHeight(), 609);
@@ -60,7 +60,7 @@ TEST_P (EditorValidation, HostShowsTheEditorWholeEachTimeItOpens)
         ASSERT_NE (editor, nullptr);
 
         juce::DocumentWindow window ("host", juce::Colours::black, 0);
-        const auto shown = showEditor (window, *editor, { 1001, 609 });
+        const auto shown = showEditor (window, *editor, editorSize);
 
         EXPECT_EQ (shown.getWidth(), 1001);
         EXPECT_EQ (shown.getHeight(), 609);

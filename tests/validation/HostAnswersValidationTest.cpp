@@ -275,7 +275,7 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
         std::unique_ptr<juce::AudioProcessorEditor> editor (editorOpen ? plugin->createEditorIfNeeded() : nullptr);
         juce::DocumentWindow window ("host", juce::Colours::black, 0);
         if (editor != nullptr)
-            showEditor (window, *editor, { 1001, 609 });
+            showEditor (window, *editor, editorSize);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
         std::atomic<bool> restored { false };

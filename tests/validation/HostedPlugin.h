@@ -72,6 +72,9 @@ juce::String lv2Description();
 /** The statement of the LV2 description that describes one parameter, or an empty text. */
 juce::String lv2ParameterBlock (const juce::String& description, const juce::String& parameterId);
 
+/** The size of the plug-in's editor as it first opens. */
+inline constexpr juce::Point<int> editorSize { 1001, 609 };
+
 /** Shows the plug-in's editor in window as a host does, and runs the host's message loop until the
     plug-in's own window, of the given size, shows whole on screen (3 s at most). Answers the largest
     area of a window at the bottom of the host window's tree that shows: the plug-in's window. */
