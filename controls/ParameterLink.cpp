@@ -61,9 +61,7 @@ void ParameterLink::showCurrentValue()
 
 void ParameterLink::parameterValueChanged (int, float)
 {
-    // The lock-free answer first, so that the audio thread never takes the framework's mutex; the
-    // framework confirms a yes, in case the recorded thread has ended and another took its id.
-    if (MessageThreadId::isCurrent() && juce::MessageManager::existsAndIsCurrentThread())
+    if (MessageThreadId::isCurrent())
     {
         stale.store (false, std::memory_order_relaxed);
         showCurrentValue();

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-/** Tells whether the calling thread is the message thread without taking a lock, so that the
-    audio thread may ask: the framework's own answer takes a mutex that the message thread takes
-    too.
+/** Tells whether the calling thread is the message thread, taking no lock on any other thread,
+    so that the audio thread may ask: the framework's own answer takes a mutex that the message
+    thread takes too.
 
     The answer follows the thread last recorded, and code that runs on the message thread records
     it: a constructor that finds itself there, and every timer callback of the processor. A
@@ -15,9 +15,10 @@
     message thread's next housekeeping tick.
 
     The recorded id may also be stale the other way: a host's wrapper may stop the thread it ran
-    as the message thread, and a new thread may take its id before the next tick. The audio
-    thread marks itself for the length of each block (AudioThreadScope), so that it is never
-    taken for the message thread. */
+    as the message thread, and a new thread may take its id before the next tick, the audio
+    thread among them. So a yes is confirmed by the framework (which takes its lock: only a
+    thread carrying the recorded id ever asks it), and the audio thread marks itself for the
+    length of each block (AudioThreadScope), so that it takes no lock there either. */
 class MessageThreadId
 {
 public:
@@ -35,10 +36,11 @@ public:
         own.store (juce::Thread::getCurrentThread() != nullptr, std::memory_order_relaxed);
     }
 
-    /** Any thread: takes no lock. */
+    /** Any thread: takes a lock only on a thread that carries the recorded id outside a block. */
     static bool isCurrent() noexcept
     {
-        return ! inAudioBlock && id.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+        return ! inAudioBlock && id.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
+               && juce::MessageManager::existsAndIsCurrentThread();
     }
 
     /** Whether the thread last recorded was started by this copy of the framework (a wrapper's

@@ -367,11 +367,12 @@ private:
     void applyReverbFilters();
     void applyDuckingPositions();
     void reportLatency();
-    /** Hands the current latency to the host at once; never on the audio thread. */
     /** Applies every parameter but Reset and Bypass as it stands in the tree. */
     void applyParameters();
+    /** Hands the current latency to the host at once; never on the audio thread. */
     void reportLatencyNow();
-    /** After a restored state changed the latency: returns once the host has been told. */
+    /** After a restored state changed the latency: gives the message thread a bounded moment to
+        hand it to the host, where waiting can help; the host may hear of it only later. */
     void awaitLatencyHandedToHost();
     static constexpr int latencyHandOverOwnThreadMs = 250; // a safety net: it answers in about a millisecond
     static constexpr int latencyHandOverHostThreadMs = 20; // it may be waiting for the restore itself

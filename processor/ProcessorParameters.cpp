@@ -49,7 +49,9 @@ private:
 // there, converting it to an integer on its way (undefined), even before parameter handling could
 // put the last good value back. These put it back themselves while the host's call is still
 // setting it, on that thread: the framework tells of a change only once that call returns, so
-// nobody hears of the NaN.
+// nobody hears of the NaN. A toggle also stores any other value as it comes, where the tree state
+// clamps it: a host's +inf would bypass the processor while the host read back inf and the button
+// showed nothing, so a value out of range ends at the range's end, as a float's does.
 template <typename Parameter, typename Value>
 class KeepsLastGoodValue : public Parameter
 {
@@ -59,8 +61,12 @@ public:
 protected:
     void valueChanged (Value) override
     {
-        if (const auto stored = normalised().getValue(); std::isnan (stored))
+        const auto stored = normalised().getValue();
+
+        if (std::isnan (stored))
             normalised().setValue (lastGood.load());
+        else if (stored < 0.0f || stored > 1.0f)
+            normalised().setValue (juce::jlimit (0.0f, 1.0f, stored));
         else
             lastGood.store (stored);
     }

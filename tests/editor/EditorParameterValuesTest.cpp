@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -15,7 +16,32 @@ using paneltest::plain;
 using paneltest::runMessageLoop;
 using paneltest::setPlain;
 
+// Runs the message loop until the condition holds, for up to five seconds: a change made on
+// another thread reaches the controls on a tick of the links' timer, which a loaded machine may
+// hold up.
+bool runMessageLoopUntil (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+    while (! condition() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        runMessageLoop (5);
+
+    return condition();
+}
+
 // The controls that showed a host's NaN, or handed it on to a text or a timer.
+bool controlsOnTheirParameters (PluginProcessor& processor, PluginEditor& editor)
+{
+    auto& gui = editor.pluginGUI;
+    auto& delay = gui.delayPanel;
+
+    return delay.clockRateSlider.getValue() == (double) plain (processor, P::pK482_clockRateSldr)
+           && delay.phaseButton.getToggleState() == (plain (processor, P::pK482_phaseBtn) >= 0.5f)
+           && gui.mixTypeSlider.getValue() == (double) plain (processor, P::pMixTypeSldr)
+           && delay.timeSignBox.selectedIndex == (int) plain (processor, P::pK482_timeSignBox)
+           && gui.duckingPosBox.selectedIndex == (int) plain (processor, P::pDuckingPosBox);
+}
+
 void expectControlsOnTheirParameters (PluginProcessor& processor, PluginEditor& editor)
 {
     auto& gui = editor.pluginGUI;
@@ -87,12 +113,7 @@ TEST (EditorParameterValues, ControlsShowTheirParametersValueWhateverAHostSends)
                     sendToEvery (v.value);
                 });
                 host.join();
-
-                // Shown on one tick of the links' timer, which a loaded machine may hold up.
-                auto& clockRate = editor.pluginGUI.delayPanel.clockRateSlider;
-                for (int waitedMs = 0; waitedMs < 5000 && clockRate.getValue() != (double) plain (processor, P::pK482_clockRateSldr); waitedMs += 20)
-                    runMessageLoop (20);
-                runMessageLoop();
+                runMessageLoopUntil ([&] { return controlsOnTheirParameters (processor, editor); });
             }
 
             expectControlsOnTheirParameters (processor, editor);
@@ -102,6 +123,63 @@ TEST (EditorParameterValues, ControlsShowTheirParametersValueWhateverAHostSends)
                 EXPECT_EQ (plain (processor, P::pK482_clockRateSldr), 90.0f);
                 EXPECT_EQ (plain (processor, P::pK482_phaseBtn), 1.0f);
                 EXPECT_EQ (plain (processor, P::pMixTypeSldr), 3.0f);
+            }
+        }
+    }
+}
+
+// A host's infinity ends at the end of the parameter's range, Bypass (the one toggle) included:
+// what the host reads back, what the processor acts on and what the control shows agree.
+TEST (EditorParameterValues, AHostsInfinityEndsAtTheRangesEndForTheHostTheProcessorAndTheControl)
+{
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    auto& gui = editor.pluginGUI;
+
+    const struct
+    {
+        const char* name;
+        juce::String id;
+        juce::Atomic<float>& actedOn;
+        std::function<double()> shown;
+    } parameters[] = {
+        { "Bypass", P::pBypassBtn, processor.bypassValue, [&] { return gui.bypassButton.getToggleState() ? 1.0 : 0.0; } },
+        { "phase switch", P::pK482_phaseBtn, processor.k482PhaseValue,
+          [&] { return gui.delayPanel.phaseButton.getToggleState() ? 1.0 : 0.0; } },
+        { "clock rate knob", P::pK482_clockRateSldr, processor.k482ClockRateValue,
+          [&] { return gui.delayPanel.clockRateSlider.getValue(); } },
+    };
+
+    for (const auto& parameter : parameters)
+    {
+        auto& hostSide = *processor.apvts.getParameter (parameter.id);
+        const auto range = hostSide.getNormalisableRange();
+
+        for (const float infinity : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+        {
+            for (const bool messageThread : { true, false })
+            {
+                SCOPED_TRACE (juce::String (parameter.name) + (infinity > 0 ? " +inf" : " -inf")
+                              + (messageThread ? " from the message thread" : " from another thread"));
+
+                const bool toTop = infinity > 0;
+                const float end = toTop ? range.end : range.start;
+
+                // From the other end, so that each case shows a change.
+                setPlain (processor, parameter.id, toTop ? range.start : range.end);
+                ASSERT_TRUE (runMessageLoopUntil ([&] { return parameter.shown() == (double) (toTop ? range.start : range.end); }));
+
+                if (messageThread)
+                    hostSide.setValueNotifyingHost (infinity);
+                else
+                    std::thread ([&] { hostSide.setValueNotifyingHost (infinity); }).join();
+
+                const float readBack = hostSide.getValue();
+                EXPECT_TRUE (std::isfinite (readBack));
+                EXPECT_EQ (readBack, toTop ? 1.0f : 0.0f);
+                EXPECT_EQ (parameter.actedOn.get(), end);
+                EXPECT_TRUE (runMessageLoopUntil ([&] { return parameter.shown() == (double) end; }))
+                    << "shows " << parameter.shown() << ", the processor acts on " << parameter.actedOn.get();
             }
         }
     }

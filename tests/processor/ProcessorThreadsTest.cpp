@@ -347,9 +347,12 @@ TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThre
     }
 }
 
-// The message thread's recorded id may be stale for a moment, and a new thread may take it: the
-// audio thread is never taken for the message thread while it runs a block.
-TEST (ProcessorThreads, TheAudioThreadIsNeverTakenForTheMessageThreadInABlock)
+// A wrapper may stop the thread it ran as the message thread, and a new thread, the audio thread
+// among them, may take its id before the message thread records itself again. Such a thread is
+// never taken for the message thread: not as it hands a host's parameter changes over before a
+// block (the latency is left to the message thread's timer, and so are the reset steps' timers),
+// nor inside the block.
+TEST (ProcessorThreads, AThreadCarryingAStaleMessageThreadIdIsNeverTakenForIt)
 {
     struct PlayHead : juce::AudioPlayHead
     {
@@ -362,23 +365,59 @@ TEST (ProcessorThreads, TheAudioThreadIsNeverTakenForTheMessageThreadInABlock)
         mutable bool askedInBlock = false, takenForMessageThread = true;
     } playHead;
 
+    struct LatencyReports : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+        {
+            if (d.latencyChanged)
+                threads.push_back (std::this_thread::get_id());
+        }
+        std::vector<std::thread::id> threads;
+    } reports;
+
     PluginProcessor processor;
     processor.prepareToPlay (48000.0, 64);
     processor.setPlayHead (&playHead);
+    processor.addListener (&reports);
 
-    bool outsideABlock = false;
+    auto& delay = *processor.delayModule;
+    auto& reverb = *processor.reverbModule;
+    for (auto* module : { (ModuleShell*) &delay, (ModuleShell*) &reverb })
+        module->stopTimer (1);
+
+    bool takenBeforeTheBlock = true, resetTimersStarted = true;
+    std::thread::id audioThread;
     std::thread audio ([&] {
+        audioThread = std::this_thread::get_id();
         MessageThreadId::record(); // as if this thread had taken the id of a message thread that ended
-        outsideABlock = MessageThreadId::isCurrent();
+        takenBeforeTheBlock = MessageThreadId::isCurrent();
+
+        // The host's changes, handed over before the block.
+        setPlain (processor, P::pOsButton, 1.0f);
+        setPlain (processor, P::pResetBtn, 1.0f);
+        resetTimersStarted = delay.isTimerRunning (1) || reverb.isTimerRunning (1);
+
         processSilence (processor, 1);
     });
     audio.join();
     MessageThreadId::record();
     processor.setPlayHead (nullptr);
 
-    EXPECT_TRUE (outsideABlock);
+    EXPECT_FALSE (takenBeforeTheBlock);
+    EXPECT_FALSE (resetTimersStarted);
+    EXPECT_TRUE (reports.threads.empty()) << "the latency was handed to the host on the audio thread";
     EXPECT_TRUE (playHead.askedInBlock);
     EXPECT_FALSE (playHead.takenForMessageThread);
+
+    // The message thread does both on its next tick.
+    processor.timerCallback (P::housekeepingTimerId);
+    EXPECT_EQ (processor.getLatencySamples(), 147);
+    ASSERT_EQ (reports.threads.size(), 1u);
+    EXPECT_NE (reports.threads.front(), audioThread);
+    EXPECT_TRUE (delay.isTimerRunning (1));
+    EXPECT_TRUE (reverb.isTimerRunning (1));
+    processor.removeListener (&reports);
 }
 
 // Some wrappers (LV2 on Linux) destroy the processor on a host thread while the plug-in's own
