@@ -193,14 +193,9 @@ void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (starBox (ownerListBox->getRowHeight()).toFloat().contains (x, y))
     {
         if (favourites.contains (file.getFullPathName()))
-        {
-            favourites.removeString (file.getFullPathName(), true);
-            saveFavoritesToSettings();
-        }
+            clearFavorite (file);
         else
-        {
             setFavorite (file);
-        }
 
         ownerListBox->updateContent();
         ownerListBox->repaintRow (row);
@@ -379,7 +374,8 @@ void MListBoxModel::setFavorite (const juce::File& file)
 
 void MListBoxModel::clearFavorite (const juce::File& file)
 {
-    favourites.removeString (file.getFullPathName(), true);
+    // Exactly: a path differing only in case is another preset, with a star of its own.
+    favourites.removeString (file.getFullPathName());
     saveFavoritesToSettings();
 }
 

@@ -89,6 +89,33 @@ protected:
         return block;
     }
 
+    /** Paths sorted, one a line, as a failure prints them. */
+    static juce::String sorted (juce::StringArray paths)
+    {
+        paths.sort (false);
+        return paths.joinIntoString ("\n");
+    }
+
+    static juce::String sortedPaths (std::initializer_list<juce::File> files)
+    {
+        juce::StringArray paths;
+
+        for (const auto& f : files)
+            paths.add (f.getFullPathName());
+
+        return sorted (paths);
+    }
+
+    /** The stars the favourites file holds, written out first; they must be the ones the
+        browser holds. */
+    juce::String stars() const
+    {
+        browser->settingsFile->flush();
+        const auto stored = sorted (PresetSettingsFile (ProductPaths::settingsFile()).readFavourites());
+        EXPECT_EQ (sorted (browser->listModel.favourites), stored);
+        return stored;
+    }
+
     juce::File sub;
     juce::StringArray alerts;
     Alerts::ScopedSink sink { [this] (const juce::String& title, const juce::String& text) {
@@ -276,6 +303,45 @@ TEST_F (PresetCommands, RenameRefusesTakenNamesAndKeepsFavourites)
     EXPECT_EQ (browser->settingsFile->getValue ("favoritePresets"), renamed.getFullPathName());
     EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/a");
     EXPECT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (renamed));
+}
+
+TEST_F (PresetCommands, RenameAndDeleteOfOneOfTwoNamesDifferingOnlyInCaseLeaveTheOtherWithItsStar)
+{
+    const auto upper = writePreset ("Sub/Case", 1.0f);
+    const auto lower = writePreset ("Sub/case", 2.0f);
+    const auto twinUpper = writePreset ("Sub/Twin", 3.0f);
+    const auto twinLower = writePreset ("Sub/twin", 4.0f);
+
+    for (const auto& f : { upper, lower, twinUpper, twinLower })
+        browser->listModel.setFavorite (f);
+
+    list (sub);
+    select (upper);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("Kase");
+
+    const auto renamed = sub.getChildFile ("Kase.K480Preset");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_EQ (regenIn (lower), "2.0");
+    EXPECT_EQ (stars(), sortedPaths ({ renamed, lower, twinUpper, twinLower }));
+
+    // The deleted one's star stays, as for any missing file; its twin keeps file and star.
+    select (twinUpper);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    browser->deletePanel.onConfirm();
+    EXPECT_FALSE (twinUpper.exists());
+    EXPECT_EQ (regenIn (twinLower), "4.0");
+    EXPECT_EQ (stars(), sortedPaths ({ renamed, lower, twinUpper, twinLower }));
+
+    list (browser->favouritesFolder);
+    juce::StringArray shown;
+
+    for (const auto& f : browser->listModel.files)
+        shown.add (f.getFullPathName());
+
+    EXPECT_EQ (sorted (shown), sortedPaths ({ renamed, lower, twinLower }));
 }
 
 TEST_F (PresetCommands, RenameOfFoldersAndOfDefault)
