@@ -379,6 +379,44 @@ void MListBoxModel::clearFavorite (const juce::File& file)
     saveFavoritesToSettings();
 }
 
+void MListBoxModel::carryFavourites (const juce::File& from, const juce::File& to)
+{
+    const auto oldPath = from.getFullPathName();
+    const auto newPath = to.getFullPathName();
+
+    if (oldPath.isEmpty() || newPath.isEmpty())
+        return;
+
+    const auto below = oldPath + juce::File::getSeparatorString();
+    juce::StringArray carried;
+
+    for (int i = favourites.size(); --i >= 0;)
+    {
+        const auto& path = favourites.getReference (i);
+
+        if (path != oldPath && ! path.startsWith (below))
+            continue;
+
+        // Only a star whose preset is now at the new path moves; one of a file that was
+        // already missing stays as it was.
+        const auto moved = newPath + path.substring (oldPath.length());
+
+        if (! juce::File (moved).existsAsFile())
+            continue;
+
+        carried.insert (0, moved);
+        favourites.remove (i);
+    }
+
+    if (carried.isEmpty())
+        return;
+
+    for (const auto& path : carried)
+        favourites.addIfNotAlreadyThere (path);
+
+    saveFavoritesToSettings();
+}
+
 int MListBoxModel::indexOfFile (const juce::File& file) const
 {
     for (int i = 0; i < files.size(); ++i)

@@ -159,6 +159,9 @@ void MPresetManager::setUpTree()
     tree.onKeyPress = [this] (const juce::KeyPress& key) {
         return treeKeyHandler (key);
     };
+    tree.onEntryMoved = [this] (const juce::File& from, const juce::File& to) {
+        listModel.carryFavourites (from, to);
+    };
 }
 
 void MPresetManager::setUpList()

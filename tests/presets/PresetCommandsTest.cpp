@@ -116,6 +116,39 @@ protected:
         return stored;
     }
 
+    juce::var presetsDrag (const juce::File& preset)
+    {
+        list (preset.getParentDirectory());
+        juce::SparseSet<int> rows;
+        const auto row = browser->listModel.indexOfFile (preset);
+        EXPECT_GE (row, 0) << preset.getFullPathName();
+        rows.addRange ({ row, row + 1 });
+        return browser->listModel.getDragSourceDescription (rows);
+    }
+
+    juce::var folderDrag (const juce::File& folder) const
+    {
+        auto* item = MPresetManager::findItemForDir (browser->tree.getRootItem(), folder);
+        return item != nullptr ? item->getDragSourceDescription() : juce::var();
+    }
+
+    /** Drops a drag description on a folder's tree item, as a move or, Shift held, a copy. */
+    void drop (const juce::var& description, const juce::File& target, bool copy)
+    {
+        auto* item = MPresetManager::findItemForDir (browser->tree.getRootItem(), target);
+        ASSERT_NE (item, nullptr) << target.getFullPathName();
+        const juce::DragAndDropTarget::SourceDetails details (description, &browser->tree, {});
+        juce::ModifierKeys::currentModifiers = copy ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        const bool accepted = item->isInterestedInDragSource (details);
+
+        if (accepted)
+            item->itemDropped (details, 0);
+
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_TRUE (accepted);
+        pumpMessages();
+    }
+
     juce::File sub;
     juce::StringArray alerts;
     Alerts::ScopedSink sink { [this] (const juce::String& title, const juce::String& text) {
@@ -582,6 +615,60 @@ TEST_F (PresetCommands, NewFolderNumbersAndOpensTheRenamePanel)
         EXPECT_EQ (browser->renamePanel.editor.getText(), expected);
         browser->renamePanel.onCancel();
     }
+}
+
+TEST_F (PresetCommands, DragsCarryTheStarsOfWhatTheyMoveAndCopiesLeaveThemWhereTheyWere)
+{
+    // Starred: A and its twin in another case; X, Y and a missing file in F; W in a folder of
+    // F's name in another case, and Z in one whose name starts with F's. N is not starred.
+    const auto a = writePreset ("Sub/A", 1.0f);
+    const auto twin = writePreset ("Sub/a", 1.0f);
+    const auto x = writePreset ("F/X", 1.0f);
+    const auto y = writePreset ("F/Inner/Y", 1.0f);
+    writePreset ("F/N", 1.0f);
+    const auto gone = presets.getChildFile ("F/Gone.K480Preset");
+    const auto w = writePreset ("f/W", 1.0f);
+    const auto z = writePreset ("F2/Z", 1.0f);
+    const auto t = presets.getChildFile ("T"), u = presets.getChildFile ("U");
+    ASSERT_TRUE (t.createDirectory());
+    ASSERT_TRUE (u.createDirectory());
+
+    for (const auto& f : { a, twin, x, y, gone, w, z })
+        browser->listModel.setFavorite (f);
+
+    browser->rebuildTree (presets);
+
+    // A copy keeps the original's star and leaves the copy unstarred.
+    drop (presetsDrag (a), t, true);
+    EXPECT_TRUE (t.getChildFile ("A.K480Preset").existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ a, twin, x, y, gone, w, z }));
+
+    // A move carries the star to the new path.
+    drop (presetsDrag (a), u, false);
+    const auto movedA = u.getChildFile ("A.K480Preset");
+    EXPECT_TRUE (movedA.existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ movedA, twin, x, y, gone, w, z }));
+
+    // A folder moved carries the stars of the presets inside it; a missing file's stays.
+    drop (folderDrag (presets.getChildFile ("F")), t, false);
+    const auto movedX = t.getChildFile ("F/X.K480Preset"), movedY = t.getChildFile ("F/Inner/Y.K480Preset");
+    EXPECT_TRUE (movedX.existsAsFile());
+    EXPECT_TRUE (t.getChildFile ("F/N.K480Preset").existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ movedA, twin, movedX, movedY, gone, w, z }));
+
+    // A folder copied leaves the stars as they were.
+    drop (folderDrag (t.getChildFile ("F")), u, true);
+    EXPECT_TRUE (u.getChildFile ("F/Inner/Y.K480Preset").existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ movedA, twin, movedX, movedY, gone, w, z }));
+
+    // The moved presets show in the favourites, with their stars in the folder they went to.
+    list (browser->favouritesFolder);
+    EXPECT_GE (browser->listModel.indexOfFile (movedX), 0);
+    EXPECT_GE (browser->listModel.indexOfFile (movedA), 0);
+    list (u);
+    const auto row = browser->listModel.indexOfFile (movedA);
+    ASSERT_GE (row, 0);
+    EXPECT_TRUE (browser->listModel.favourites.contains (browser->listModel.files[row].getFullPathName()));
 }
 
 TEST_F (PresetCommands, NothingOutsideThePresetsFolderIsTouched)
