@@ -1216,6 +1216,12 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
     if (samePath (target, folder))
         return;
 
+    if (ProductPaths::isReservedForFavourites (target))
+    {
+        alert ("Rename Folder", Alerts::reservedForFavourites (newName));
+        return;
+    }
+
     if (nameTaken (folder.getParentDirectory(), newName, folder))
     {
         alert ("Rename Folder", "A folder with that name already exists.");

@@ -185,6 +185,13 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
 {
     const auto destination = folder.getChildFile (source.getFileName());
+
+    if (ProductPaths::isReservedForFavourites (destination))
+    {
+        Alerts::show (copy ? "Copy Folder" : "Move Folder", Alerts::reservedForFavourites (destination.getFileName()));
+        return;
+    }
+
     const auto result = isTaken (destination, PresetFiles::FolderNames (folder))
         ? PresetFiles::Result::targetExists
         : (copy ? PresetFiles::copyFolder (source, destination) : PresetFiles::move (source, destination));

@@ -671,6 +671,82 @@ TEST_F (PresetCommands, DragsCarryTheStarsOfWhatTheyMoveAndCopiesLeaveThemWhereT
     EXPECT_TRUE (browser->listModel.favourites.contains (browser->listModel.files[row].getFullPathName()));
 }
 
+TEST_F (PresetCommands, AFolderNamedFAVAtTheTopOfThePresetsFolderIsRefused)
+{
+    const auto reserved = [] (const juce::String& title, const juce::String& name) {
+        return title + " / The name \"" + name + "\" is reserved here for the Favorites.";
+    };
+    auto topLevelNames = [this] {
+        juce::StringArray names;
+
+        for (const auto& name : namesIn (presets))
+            if (name.equalsIgnoreCase ("FAV"))
+                names.add (name);
+
+        return names;
+    };
+
+    // New Folder at the top, named in the panel it opens.
+    list (presets);
+    browser->newFolderButton.triggerClick();
+    pumpMessages();
+    const auto made = presets.getChildFile ("New Folder");
+    ASSERT_TRUE (made.isDirectory());
+    ASSERT_TRUE (browser->renamePanel.isVisible());
+    browser->renamePanel.onSubmit ("fav");
+    EXPECT_EQ (alerts, juce::StringArray (reserved ("Rename Folder", "fav")));
+    EXPECT_TRUE (made.isDirectory());
+
+    // Rename Folder, in any case, as the name is once made legal, and through a link to the
+    // presets folder itself.
+    const auto self = presets.getChildFile ("Self");
+    ASSERT_TRUE (presets.createSymbolicLink (self, false));
+    const std::pair<juce::File, const char*> renames[] = {
+        { sub, "FAV" },
+        { sub, " Fav. " },
+        { self.getChildFile ("Sub"), "fAv" },
+    };
+
+    for (const auto& [folder, typed] : renames)
+    {
+        alerts.clear();
+        list (folder);
+        browser->renameButton.triggerClick();
+        pumpMessages();
+        ASSERT_TRUE (browser->renamePanel.isVisible()) << typed;
+        browser->renamePanel.onSubmit (typed);
+        EXPECT_EQ (alerts, juce::StringArray (reserved ("Rename Folder", MPresetManager::makeLegalName (typed)))) << typed;
+        EXPECT_TRUE (sub.isDirectory()) << typed;
+    }
+
+    ASSERT_TRUE (self.deleteFile());
+
+    // Below the top, the name is free.
+    const auto inner = sub.getChildFile ("Inner");
+    ASSERT_TRUE (inner.createDirectory());
+    alerts.clear();
+    list (inner);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("FAV");
+    const auto below = sub.getChildFile ("FAV");
+    EXPECT_TRUE (below.isDirectory());
+    EXPECT_TRUE (alerts.isEmpty());
+
+    // A drop that would make one at the top, moved or copied.
+    browser->rebuildTree (presets);
+
+    for (const bool copy : { false, true })
+    {
+        alerts.clear();
+        drop (folderDrag (below), presets, copy);
+        EXPECT_EQ (alerts, juce::StringArray (reserved (copy ? "Copy Folder" : "Move Folder", "FAV"))) << copy;
+        EXPECT_TRUE (below.isDirectory()) << copy;
+    }
+
+    EXPECT_TRUE (topLevelNames().isEmpty());
+}
+
 TEST_F (PresetCommands, NothingOutsideThePresetsFolderIsTouched)
 {
     // A favourite kept from elsewhere, and a folder inside that is a link to a folder outside.
