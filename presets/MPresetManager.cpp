@@ -1024,6 +1024,15 @@ void MPresetManager::saveAsSubmitted (const juce::String& typed)
     if (! folder.isDirectory() || ! holdsPresets (folder))
     {
         alert ("Save Preset", "Destination folder is invalid.");
+
+        // Refused behind a link that leads out, the panel is over, as Save's question is: a
+        // name typed again would only meet the same refusal.
+        if (folder.isDirectory())
+        {
+            saveAsPanel.setVisible (false);
+            resized();
+        }
+
         return;
     }
 

@@ -832,6 +832,31 @@ TEST_F (PresetCommands, CommandsOnWhatAFolderLinkLeadsOutToSayWhyTheyChangeNothi
     elsewhere.deleteRecursively();
 }
 
+TEST_F (PresetCommands, ARefusedSaveAsBehindALinkThatLeadsOutClosesItsPanel)
+{
+    const auto elsewhere = ProductPaths::sharedDocumentsFolder().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto link = presets.getChildFile ("Zlink");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (link, false));
+
+    open();
+    list (link);
+    browser->saveAsButton.triggerClick();
+    pumpMessages();
+    ASSERT_TRUE (browser->saveAsPanel.isVisible());
+    browser->saveAsPanel.onSubmit ("Lead");
+
+    EXPECT_EQ (alerts, juce::StringArray ("Save Preset / Destination folder is invalid."));
+    EXPECT_FALSE (browser->saveAsPanel.isVisible()) << "a refused save as ends its panel";
+    EXPECT_TRUE (namesIn (elsewhere).isEmpty());
+
+    // The button opens it afresh.
+    browser->saveAsButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (browser->saveAsPanel.isVisible());
+    elsewhere.deleteRecursively();
+}
+
 TEST_F (PresetCommands, MakeLegalName)
 {
     const std::pair<const char*, const char*> cases[] = {
