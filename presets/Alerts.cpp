@@ -21,6 +21,11 @@ void show (const juce::String& title, const juce::String& text)
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, "OK");
 }
 
+juce::String reservedForFavourites (const juce::String& name)
+{
+    return "The name \"" + name + "\" is reserved here for the Favorites.";
+}
+
 ScopedSink::ScopedSink (Sink sink) : previous (std::move (currentSink()))
 {
     currentSink() = std::move (sink);

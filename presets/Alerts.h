@@ -11,6 +11,9 @@ namespace Alerts
     button; or hands the alert to the sink in force. Message thread only. */
 void show (const juce::String& title, const juce::String& text);
 
+/** The refusal of a folder name that the Favorites entry holds. */
+juce::String reservedForFavourites (const juce::String& name);
+
 /** Sends every alert to the given function instead of the screen while it lives; sinks nest.
     Tests use it to record what the user would have been told. */
 class ScopedSink

@@ -193,14 +193,9 @@ void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (starBox (ownerListBox->getRowHeight()).toFloat().contains (x, y))
     {
         if (favourites.contains (file.getFullPathName()))
-        {
-            favourites.removeString (file.getFullPathName(), true);
-            saveFavoritesToSettings();
-        }
+            clearFavorite (file);
         else
-        {
             setFavorite (file);
-        }
 
         ownerListBox->updateContent();
         ownerListBox->repaintRow (row);
@@ -379,7 +374,46 @@ void MListBoxModel::setFavorite (const juce::File& file)
 
 void MListBoxModel::clearFavorite (const juce::File& file)
 {
-    favourites.removeString (file.getFullPathName(), true);
+    // Exactly: a path differing only in case is another preset, with a star of its own.
+    favourites.removeString (file.getFullPathName());
+    saveFavoritesToSettings();
+}
+
+void MListBoxModel::carryFavourites (const juce::File& from, const juce::File& to)
+{
+    const auto oldPath = from.getFullPathName();
+    const auto newPath = to.getFullPathName();
+
+    if (oldPath.isEmpty() || newPath.isEmpty())
+        return;
+
+    const auto below = oldPath + juce::File::getSeparatorString();
+    juce::StringArray carried;
+
+    for (int i = favourites.size(); --i >= 0;)
+    {
+        const auto& path = favourites.getReference (i);
+
+        if (path != oldPath && ! path.startsWith (below))
+            continue;
+
+        // Only a star whose preset is now at the new path moves; one of a file that was
+        // already missing stays as it was.
+        const auto moved = newPath + path.substring (oldPath.length());
+
+        if (! juce::File (moved).existsAsFile())
+            continue;
+
+        carried.insert (0, moved);
+        favourites.remove (i);
+    }
+
+    if (carried.isEmpty())
+        return;
+
+    for (const auto& path : carried)
+        favourites.addIfNotAlreadyThere (path);
+
     saveFavoritesToSettings();
 }
 

@@ -69,6 +69,11 @@ public:
 
     void setFavorite (const juce::File& file);
     void clearFavorite (const juce::File& file);
+
+    /** After a move of a preset or folder: the stars of the presets that moved, the entry itself
+        or every preset below it, follow them to their new paths, paths compared exactly. */
+    void carryFavourites (const juce::File& from, const juce::File& to);
+
     int indexOfFile (const juce::File& file) const;
     void saveFavoritesToSettings();
 

@@ -159,6 +159,9 @@ void MPresetManager::setUpTree()
     tree.onKeyPress = [this] (const juce::KeyPress& key) {
         return treeKeyHandler (key);
     };
+    tree.onEntryMoved = [this] (const juce::File& from, const juce::File& to) {
+        listModel.carryFavourites (from, to);
+    };
 }
 
 void MPresetManager::setUpList()
@@ -1021,6 +1024,15 @@ void MPresetManager::saveAsSubmitted (const juce::String& typed)
     if (! folder.isDirectory() || ! holdsPresets (folder))
     {
         alert ("Save Preset", "Destination folder is invalid.");
+
+        // Refused behind a link that leads out, the panel is over, as Save's question is: a
+        // name typed again would only meet the same refusal.
+        if (folder.isDirectory())
+        {
+            saveAsPanel.setVisible (false);
+            resized();
+        }
+
         return;
     }
 
@@ -1212,6 +1224,12 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
 
     if (samePath (target, folder))
         return;
+
+    if (ProductPaths::isReservedForFavourites (target))
+    {
+        alert ("Rename Folder", Alerts::reservedForFavourites (newName));
+        return;
+    }
 
     if (nameTaken (folder.getParentDirectory(), newName, folder))
     {

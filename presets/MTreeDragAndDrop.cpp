@@ -69,6 +69,13 @@ bool liesInside (const juce::File& f, const juce::File& folder)
 {
     return f.isAChildOf (folder) || ProductPaths::isInside (resolved (f), folder);
 }
+
+// The favourites follow what a drop moved, as they follow a rename.
+void tellMoved (const MTreeView* view, const juce::File& from, const juce::File& to)
+{
+    if (view != nullptr && view->onEntryMoved)
+        view->onEntryMoved (from, to);
+}
 } // namespace
 
 //==============================================================================
@@ -178,6 +185,13 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
 {
     const auto destination = folder.getChildFile (source.getFileName());
+
+    if (ProductPaths::isReservedForFavourites (destination))
+    {
+        Alerts::show (copy ? "Copy Folder" : "Move Folder", Alerts::reservedForFavourites (destination.getFileName()));
+        return;
+    }
+
     const auto result = isTaken (destination, PresetFiles::FolderNames (folder))
         ? PresetFiles::Result::targetExists
         : (copy ? PresetFiles::copyFolder (source, destination) : PresetFiles::move (source, destination));
@@ -193,6 +207,9 @@ void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
         Alerts::show (copy ? "Copy Folder" : "Move Folder", juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
         return;
     }
+
+    if (! copy)
+        tellMoved (getOwnerView(), source, destination);
 
     refreshEntireTreeAsyncSelect (folder);
 
@@ -216,10 +233,17 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
         }
 
         const auto result = copy ? PresetFiles::copyFile (f, destination) : PresetFiles::move (f, destination);
-        anyFailed = anyFailed || result != PresetFiles::Result::done;
 
-        if (result == PresetFiles::Result::done)
-            names.add (destination);
+        if (result != PresetFiles::Result::done)
+        {
+            anyFailed = true;
+            continue;
+        }
+
+        names.add (destination);
+
+        if (! copy)
+            tellMoved (getOwnerView(), f, destination);
     }
 
     refreshEntireTreeAsyncSelect (folder);

@@ -321,6 +321,10 @@ public:
     /** Called with every key pressed while the tree or its viewport has the focus. */
     std::function<bool (const juce::KeyPress&)> onKeyPress;
 
+    /** Called when a drop has moved a preset or a folder (a copy is no move), with its old and
+        its new path, before the drop lists the target folder. */
+    std::function<void (const juce::File& from, const juce::File& to)> onEntryMoved;
+
     class MTreeViewport;
     class ContentComponent;
     class ItemComponent;

@@ -33,6 +33,20 @@ juce::File favouritesEntry()
     return presetsFolder().getChildFile ("FAV");
 }
 
+bool isReservedForFavourites (const juce::File& entry)
+{
+    if (! entry.getFileName().equalsIgnoreCase (favouritesEntry().getFileName()))
+        return false;
+
+    const auto parent = entry.getParentDirectory();
+
+    if (parent.getFullPathName() == presetsFolder().getFullPathName())
+        return true;
+
+    const auto resolvedParent = canonicalPath (parent);
+    return resolvedParent.isNotEmpty() && resolvedParent == canonicalPath (presetsFolder());
+}
+
 juce::File userGuidesFolder()
 {
     return productFolder().getChildFile ("User Guides");

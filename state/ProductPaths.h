@@ -18,6 +18,10 @@ juce::File presetsFolder();
 /** The reserved "FAV" entry of the presets folder that stands for the favourites. */
 juce::File favouritesEntry();
 
+/** True for an entry named as the Favorites entry (FAV, in any case) directly in the presets
+    folder, its parent's links resolved: the browser never makes a folder there by that name. */
+bool isReservedForFavourites (const juce::File& entry);
+
 /** The folder that holds the user guides. */
 juce::File userGuidesFolder();
 

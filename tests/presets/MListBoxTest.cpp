@@ -288,6 +288,82 @@ TEST_F (PresetListTest, TakingAStarOffInOneBrowserKeepsTheStarAnotherPutOnAPathD
     EXPECT_EQ (storedFavourites(), lower.getFullPathName());
 }
 
+TEST_F (PresetListTest, TwoNamesDifferingOnlyInCaseLoseTheirStarsOneAtATimeAndTheRowsShowWhatTheFileHolds)
+{
+    const auto upper = preset (presets, "Case.K480Preset");
+    const auto lower = preset (presets, "case.K480Preset");
+    const auto other = preset (presets, "Other.K480Preset");
+    storeRaw (upper.getFullPathName() + "\n" + lower.getFullPathName());
+
+    // Two browsers, both showing both stars.
+    PresetSettingsFile firstSettings;
+    PresetList first (firstSettings);
+    first.show (presets);
+    PresetSettingsFile secondSettings;
+    PresetList second (secondSettings);
+    second.show (presets);
+
+    // Lists of paths sorted, one a line, as a failure prints them.
+    auto joined = [] (juce::StringArray list) {
+        list.sort (false);
+        return list.joinIntoString ("\n");
+    };
+    auto paths = [&joined] (std::initializer_list<juce::File> files) {
+        juce::StringArray list;
+
+        for (const auto& f : files)
+            list.add (f.getFullPathName());
+
+        return joined (list);
+    };
+    auto stored = [this, &joined] {
+        return joined (PresetSettingsFile::parseFavourites (storedFavourites()));
+    };
+
+    // The rows that show a filled star, as rendered.
+    auto starredRows = [&joined] (PresetList& list) {
+        const auto image = list.list.createComponentSnapshot (list.list.getLocalBounds());
+        juce::StringArray starred;
+
+        for (int row = 0; row < list.model.files.size(); ++row)
+        {
+            const auto box = MListBoxModel::starBox (24).translated (0, row * 24);
+            int yellow = 0;
+
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    if (const auto c = image.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 80)
+                        ++yellow;
+
+            if (yellow > 20)
+                starred.add (list.model.files[row].getFullPathName());
+        }
+
+        return joined (starred);
+    };
+
+    // A star click on one takes off its own star only, on the screen and in the file.
+    const auto upperRow = first.model.indexOfFile (upper);
+    ASSERT_GE (upperRow, 0);
+    first.click (upperRow, { 10.0f, 10.0f });
+    EXPECT_EQ (joined (first.model.favourites), paths ({ lower }));
+    waitUntilWritten (firstSettings);
+    EXPECT_EQ (stored(), paths ({ lower }));
+    EXPECT_EQ (starredRows (first), stored());
+
+    // The other browser's change merges without bringing back or taking away either twin's star.
+    second.model.setFavorite (other);
+    waitUntilWritten (secondSettings);
+    EXPECT_EQ (stored(), paths ({ lower, other }));
+
+    // clearFavorite, given one of the two, takes off that one only.
+    second.model.clearFavorite (upper);
+    EXPECT_EQ (joined (second.model.favourites), paths ({ lower, other }));
+    waitUntilWritten (secondSettings);
+    EXPECT_EQ (stored(), paths ({ lower, other }));
+    EXPECT_EQ (starredRows (second), stored());
+}
+
 TEST_F (PresetListTest, StarClicksToggleFavouritesAndSaveThemAfterTheDelay)
 {
     const auto a = preset (presets, "A.K480Preset");

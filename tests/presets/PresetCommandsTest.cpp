@@ -89,6 +89,66 @@ protected:
         return block;
     }
 
+    /** Paths sorted, one a line, as a failure prints them. */
+    static juce::String sorted (juce::StringArray paths)
+    {
+        paths.sort (false);
+        return paths.joinIntoString ("\n");
+    }
+
+    static juce::String sortedPaths (std::initializer_list<juce::File> files)
+    {
+        juce::StringArray paths;
+
+        for (const auto& f : files)
+            paths.add (f.getFullPathName());
+
+        return sorted (paths);
+    }
+
+    /** The stars the favourites file holds, written out first; they must be the ones the
+        browser holds. */
+    juce::String stars() const
+    {
+        browser->settingsFile->flush();
+        const auto stored = sorted (PresetSettingsFile (ProductPaths::settingsFile()).readFavourites());
+        EXPECT_EQ (sorted (browser->listModel.favourites), stored);
+        return stored;
+    }
+
+    juce::var presetsDrag (const juce::File& preset)
+    {
+        list (preset.getParentDirectory());
+        juce::SparseSet<int> rows;
+        const auto row = browser->listModel.indexOfFile (preset);
+        EXPECT_GE (row, 0) << preset.getFullPathName();
+        rows.addRange ({ row, row + 1 });
+        return browser->listModel.getDragSourceDescription (rows);
+    }
+
+    juce::var folderDrag (const juce::File& folder) const
+    {
+        auto* item = MPresetManager::findItemForDir (browser->tree.getRootItem(), folder);
+        return item != nullptr ? item->getDragSourceDescription() : juce::var();
+    }
+
+    /** Drops a drag description on a folder's tree item, as a move or, Shift held, a copy. */
+    void drop (const juce::var& description, const juce::File& target, bool copy)
+    {
+        auto* item = MPresetManager::findItemForDir (browser->tree.getRootItem(), target);
+        ASSERT_NE (item, nullptr) << target.getFullPathName();
+        const juce::DragAndDropTarget::SourceDetails details (description, &browser->tree, {});
+        juce::ModifierKeys::currentModifiers = copy ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        const bool accepted = item->isInterestedInDragSource (details);
+
+        if (accepted)
+            item->itemDropped (details, 0);
+
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_TRUE (accepted);
+        pumpMessages();
+    }
+
     juce::File sub;
     juce::StringArray alerts;
     Alerts::ScopedSink sink { [this] (const juce::String& title, const juce::String& text) {
@@ -276,6 +336,45 @@ TEST_F (PresetCommands, RenameRefusesTakenNamesAndKeepsFavourites)
     EXPECT_EQ (browser->settingsFile->getValue ("favoritePresets"), renamed.getFullPathName());
     EXPECT_EQ (extra (Globals::pPresetName).toString(), "Sub/a");
     EXPECT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (renamed));
+}
+
+TEST_F (PresetCommands, RenameAndDeleteOfOneOfTwoNamesDifferingOnlyInCaseLeaveTheOtherWithItsStar)
+{
+    const auto upper = writePreset ("Sub/Case", 1.0f);
+    const auto lower = writePreset ("Sub/case", 2.0f);
+    const auto twinUpper = writePreset ("Sub/Twin", 3.0f);
+    const auto twinLower = writePreset ("Sub/twin", 4.0f);
+
+    for (const auto& f : { upper, lower, twinUpper, twinLower })
+        browser->listModel.setFavorite (f);
+
+    list (sub);
+    select (upper);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("Kase");
+
+    const auto renamed = sub.getChildFile ("Kase.K480Preset");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_EQ (regenIn (lower), "2.0");
+    EXPECT_EQ (stars(), sortedPaths ({ renamed, lower, twinUpper, twinLower }));
+
+    // The deleted one's star stays, as for any missing file; its twin keeps file and star.
+    select (twinUpper);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    browser->deletePanel.onConfirm();
+    EXPECT_FALSE (twinUpper.exists());
+    EXPECT_EQ (regenIn (twinLower), "4.0");
+    EXPECT_EQ (stars(), sortedPaths ({ renamed, lower, twinUpper, twinLower }));
+
+    list (browser->favouritesFolder);
+    juce::StringArray shown;
+
+    for (const auto& f : browser->listModel.files)
+        shown.add (f.getFullPathName());
+
+    EXPECT_EQ (sorted (shown), sortedPaths ({ renamed, lower, twinLower }));
 }
 
 TEST_F (PresetCommands, RenameOfFoldersAndOfDefault)
@@ -518,6 +617,136 @@ TEST_F (PresetCommands, NewFolderNumbersAndOpensTheRenamePanel)
     }
 }
 
+TEST_F (PresetCommands, DragsCarryTheStarsOfWhatTheyMoveAndCopiesLeaveThemWhereTheyWere)
+{
+    // Starred: A and its twin in another case; X, Y and a missing file in F; W in a folder of
+    // F's name in another case, and Z in one whose name starts with F's. N is not starred.
+    const auto a = writePreset ("Sub/A", 1.0f);
+    const auto twin = writePreset ("Sub/a", 1.0f);
+    const auto x = writePreset ("F/X", 1.0f);
+    const auto y = writePreset ("F/Inner/Y", 1.0f);
+    writePreset ("F/N", 1.0f);
+    const auto gone = presets.getChildFile ("F/Gone.K480Preset");
+    const auto w = writePreset ("f/W", 1.0f);
+    const auto z = writePreset ("F2/Z", 1.0f);
+    const auto t = presets.getChildFile ("T"), u = presets.getChildFile ("U");
+    ASSERT_TRUE (t.createDirectory());
+    ASSERT_TRUE (u.createDirectory());
+
+    for (const auto& f : { a, twin, x, y, gone, w, z })
+        browser->listModel.setFavorite (f);
+
+    browser->rebuildTree (presets);
+
+    // A copy keeps the original's star and leaves the copy unstarred.
+    drop (presetsDrag (a), t, true);
+    EXPECT_TRUE (t.getChildFile ("A.K480Preset").existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ a, twin, x, y, gone, w, z }));
+
+    // A move carries the star to the new path.
+    drop (presetsDrag (a), u, false);
+    const auto movedA = u.getChildFile ("A.K480Preset");
+    EXPECT_TRUE (movedA.existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ movedA, twin, x, y, gone, w, z }));
+
+    // A folder moved carries the stars of the presets inside it; a missing file's stays.
+    drop (folderDrag (presets.getChildFile ("F")), t, false);
+    const auto movedX = t.getChildFile ("F/X.K480Preset"), movedY = t.getChildFile ("F/Inner/Y.K480Preset");
+    EXPECT_TRUE (movedX.existsAsFile());
+    EXPECT_TRUE (t.getChildFile ("F/N.K480Preset").existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ movedA, twin, movedX, movedY, gone, w, z }));
+
+    // A folder copied leaves the stars as they were.
+    drop (folderDrag (t.getChildFile ("F")), u, true);
+    EXPECT_TRUE (u.getChildFile ("F/Inner/Y.K480Preset").existsAsFile());
+    EXPECT_EQ (stars(), sortedPaths ({ movedA, twin, movedX, movedY, gone, w, z }));
+
+    // The moved presets show in the favourites, with their stars in the folder they went to.
+    list (browser->favouritesFolder);
+    EXPECT_GE (browser->listModel.indexOfFile (movedX), 0);
+    EXPECT_GE (browser->listModel.indexOfFile (movedA), 0);
+    list (u);
+    const auto row = browser->listModel.indexOfFile (movedA);
+    ASSERT_GE (row, 0);
+    EXPECT_TRUE (browser->listModel.favourites.contains (browser->listModel.files[row].getFullPathName()));
+}
+
+TEST_F (PresetCommands, AFolderNamedFAVAtTheTopOfThePresetsFolderIsRefused)
+{
+    const auto reserved = [] (const juce::String& title, const juce::String& name) {
+        return title + " / The name \"" + name + "\" is reserved here for the Favorites.";
+    };
+    auto topLevelNames = [this] {
+        juce::StringArray names;
+
+        for (const auto& name : namesIn (presets))
+            if (name.equalsIgnoreCase ("FAV"))
+                names.add (name);
+
+        return names;
+    };
+
+    // New Folder at the top, named in the panel it opens.
+    list (presets);
+    browser->newFolderButton.triggerClick();
+    pumpMessages();
+    const auto made = presets.getChildFile ("New Folder");
+    ASSERT_TRUE (made.isDirectory());
+    ASSERT_TRUE (browser->renamePanel.isVisible());
+    browser->renamePanel.onSubmit ("fav");
+    EXPECT_EQ (alerts, juce::StringArray (reserved ("Rename Folder", "fav")));
+    EXPECT_TRUE (made.isDirectory());
+
+    // Rename Folder, in any case, as the name is once made legal, and through a link to the
+    // presets folder itself.
+    const auto self = presets.getChildFile ("Self");
+    ASSERT_TRUE (presets.createSymbolicLink (self, false));
+    const std::pair<juce::File, const char*> renames[] = {
+        { sub, "FAV" },
+        { sub, " Fav. " },
+        { self.getChildFile ("Sub"), "fAv" },
+    };
+
+    for (const auto& [folder, typed] : renames)
+    {
+        alerts.clear();
+        list (folder);
+        browser->renameButton.triggerClick();
+        pumpMessages();
+        ASSERT_TRUE (browser->renamePanel.isVisible()) << typed;
+        browser->renamePanel.onSubmit (typed);
+        EXPECT_EQ (alerts, juce::StringArray (reserved ("Rename Folder", MPresetManager::makeLegalName (typed)))) << typed;
+        EXPECT_TRUE (sub.isDirectory()) << typed;
+    }
+
+    ASSERT_TRUE (self.deleteFile());
+
+    // Below the top, the name is free.
+    const auto inner = sub.getChildFile ("Inner");
+    ASSERT_TRUE (inner.createDirectory());
+    alerts.clear();
+    list (inner);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("FAV");
+    const auto below = sub.getChildFile ("FAV");
+    EXPECT_TRUE (below.isDirectory());
+    EXPECT_TRUE (alerts.isEmpty());
+
+    // A drop that would make one at the top, moved or copied.
+    browser->rebuildTree (presets);
+
+    for (const bool copy : { false, true })
+    {
+        alerts.clear();
+        drop (folderDrag (below), presets, copy);
+        EXPECT_EQ (alerts, juce::StringArray (reserved (copy ? "Copy Folder" : "Move Folder", "FAV"))) << copy;
+        EXPECT_TRUE (below.isDirectory()) << copy;
+    }
+
+    EXPECT_TRUE (topLevelNames().isEmpty());
+}
+
 TEST_F (PresetCommands, NothingOutsideThePresetsFolderIsTouched)
 {
     // A favourite kept from elsewhere, and a folder inside that is a link to a folder outside.
@@ -600,6 +829,31 @@ TEST_F (PresetCommands, CommandsOnWhatAFolderLinkLeadsOutToSayWhyTheyChangeNothi
     EXPECT_FALSE (browser->renamePanel.isVisible());
     EXPECT_EQ (namesIn (elsewhere), juce::StringArray ({ "Deeper", "Precious.K480Preset" }));
     EXPECT_EQ (precious.loadFileAsString(), "kept");
+    elsewhere.deleteRecursively();
+}
+
+TEST_F (PresetCommands, ARefusedSaveAsBehindALinkThatLeadsOutClosesItsPanel)
+{
+    const auto elsewhere = ProductPaths::sharedDocumentsFolder().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto link = presets.getChildFile ("Zlink");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (link, false));
+
+    open();
+    list (link);
+    browser->saveAsButton.triggerClick();
+    pumpMessages();
+    ASSERT_TRUE (browser->saveAsPanel.isVisible());
+    browser->saveAsPanel.onSubmit ("Lead");
+
+    EXPECT_EQ (alerts, juce::StringArray ("Save Preset / Destination folder is invalid."));
+    EXPECT_FALSE (browser->saveAsPanel.isVisible()) << "a refused save as ends its panel";
+    EXPECT_TRUE (namesIn (elsewhere).isEmpty());
+
+    // The button opens it afresh.
+    browser->saveAsButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (browser->saveAsPanel.isVisible());
     elsewhere.deleteRecursively();
 }
 
