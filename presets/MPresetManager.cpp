@@ -1243,6 +1243,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
         return;
     }
 
+    listModel.carryFavourites (folder, target);
     rebuildTree (target); // which lists the folder
     resized();
 }

@@ -382,6 +382,8 @@ TEST_F (PresetCommands, RenameOfFoldersAndOfDefault)
     ASSERT_TRUE (sub.getChildFile ("Other").createDirectory());
     const auto inner = sub.getChildFile ("Inner");
     ASSERT_TRUE (inner.createDirectory());
+    const auto starred = writePreset ("Sub/Inner/Deep/Starred", 1.0f);
+    browser->listModel.setFavorite (starred);
 
     for (auto typed : { "Other", "OTHER" })
     {
@@ -401,6 +403,9 @@ TEST_F (PresetCommands, RenameOfFoldersAndOfDefault)
     browser->renamePanel.onSubmit ("Renamed");
     EXPECT_TRUE (sub.getChildFile ("Renamed").isDirectory());
     EXPECT_EQ (browser->listModel.directory, sub.getChildFile ("Renamed"));
+
+    // The stars of the presets inside follow them, as a move's do.
+    EXPECT_EQ (stars(), sortedPaths ({ sub.getChildFile ("Renamed/Deep/Starred.K480Preset") }));
 
     // The presets folder itself is never renamed; Default is refused with the info panel.
     list (presets);
