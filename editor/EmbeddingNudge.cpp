@@ -3,26 +3,48 @@
 
 #include "editor/EmbeddingNudge.h"
 
-EmbeddingNudge::EmbeddingNudge (juce::Component& component) : watched (component)
+EmbeddingNudge::EmbeddingNudge (juce::Component& toWatch) : watched (toWatch)
 {
-    startTimer (intervalMs);
+    watched.addComponentListener (this);
+    componentParentHierarchyChanged (watched);
 }
 
 EmbeddingNudge::~EmbeddingNudge()
 {
     stopTimer();
+    watched.removeComponentListener (this);
+}
+
+// Called as the window appears, in the host's call that adds it (or as it goes, or another takes
+// its place): the grace starts there. Nothing here may make an X round trip: one in that call
+// sends the window's creation and mapping at once, while JUCE's LV2 host is in round trips of its
+// own, and in a trial that host then left them unread at every opening.
+void EmbeddingNudge::componentParentHierarchyChanged (juce::Component&)
+{
+    auto* peer = watched.getPeer();
+    const auto id = peer != nullptr ? peer->getUniqueID() : 0;
+
+    if (id == peerId)
+        return;
+
+    peerId = id;
+
+    if (peer == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+
+    appearedMs = juce::Time::getMillisecondCounterHiRes();
+    startTimer (intervalMs);
 }
 
 void EmbeddingNudge::timerCallback()
 {
     const auto state = holding (watched);
+    const auto shownMs = juce::Time::getMillisecondCounterHiRes() - appearedMs;
 
-    if (state == Holding::noWindowYet)
-        return;
-
-    shownMs += intervalMs;
-
-    if (state == Holding::sized || shownMs > lastNudgeMs)
+    if (state != Holding::unsized || shownMs > lastNudgeMs)
         stopTimer();
     else if (shownMs >= graceMs)
         nudge (watched);
@@ -68,8 +90,8 @@ EmbeddingNudge::Holding EmbeddingNudge::holding (juce::Component& component)
     if (! attributes (display, (::Window) peer->getNativeHandle(), own, holder))
         return Holding::sized;
 
-    // A host that took the window's width or height has sized its own for it, if only for a part.
-    return holder.width < own.x + own.width && holder.height < own.y + own.height ? Holding::unsized : Holding::sized;
+    // Only 1 x 1 is never the host's choice; any other size is, even one showing a part.
+    return holder.width <= 1 && holder.height <= 1 ? Holding::unsized : Holding::sized;
 }
 
 void EmbeddingNudge::nudge (juce::Component& component)
