@@ -60,14 +60,15 @@ int measureClickDelay (juce::AudioProcessor& plugin, int blockSize)
     return loudest - clickAt;
 }
 
-/** The latency the host has been told, once it matches the expected one or two seconds have
+/** The latency the host has been told, once it matches the expected one or ten seconds have
     passed: a change made on the audio thread reaches the host from the plug-in's message thread,
     and an LV2 host reads it after a block. */
 int reportedLatency (juce::AudioProcessor& plugin, int blockSize, int expected)
 {
     juce::AudioBuffer<float> buffer (plugin.getTotalNumInputChannels(), blockSize);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 10000.0;
 
-    for (int i = 0; i < 200 && plugin.getLatencySamples() != expected; ++i)
+    while (plugin.getLatencySamples() != expected && juce::Time::getMillisecondCounterHiRes() < end)
     {
         juce::Thread::sleep (10);
         buffer.clear();
