@@ -294,7 +294,10 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         worker.join();
 
-        EXPECT_LT (restoreSeconds, 0.5) << "the restore waited for the message thread that its host's lock holds";
+        // The fault waited its whole second. A restore waits 250 ms at most by design, and took
+        // under 40 ms on a core shared seven ways: the bound is for that fault, with room for a
+        // busy machine.
+        EXPECT_LT (restoreSeconds, 0.9) << "the restore waited for the message thread that its host's lock holds";
         EXPECT_EQ (reportedLatency (*plugin, blockSize, 147), 147);
 
         if (editor != nullptr)
