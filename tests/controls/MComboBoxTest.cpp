@@ -3,6 +3,7 @@
 #include "ControlTestSupport.h"
 #include "controls/MComboBox.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <atomic>
 #include <functional>
@@ -249,9 +250,12 @@ TEST (MComboBox, HostValuesAreNeverWrittenBack)
     };
     box.addListener (&nextWrite);
 
+    // Two ticks of the controls' poll: the first shows the 3 (and the host writes 1 meanwhile),
+    // the second the 1. With the fault the box's echo of 3 stands, and the box shows it.
     hostWrites (3.0f);
-    runMessageLoop();
-    runMessageLoop();
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+        return nextWrite.next == nullptr && box.selectedIndex == choiceIndex (processor, id);
+    }));
 
     EXPECT_EQ (choiceIndex (processor, id), 1);
     EXPECT_EQ (box.selectedIndex, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ToastMessage.h"
+#include "support/MessageLoop.h"
 
 namespace
 {
@@ -105,7 +106,7 @@ TEST (ToastMessage, RealTimersRunTheWholeCycle)
     parent.setSize (400, 300);
     ToastMessage toast;
     toast.print (juce::String::repeatedString ("y", 70), &parent);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    EXPECT_EQ (toast.alpha, 1.0f);
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return toast.alpha == 1.0f; }));
     EXPECT_TRUE (toast.showing);
+    EXPECT_TRUE (toast.isTimerRunning (ToastMessage::holdTimer));
 }

@@ -4,6 +4,7 @@
 #include "controls/MComboBox.h"
 #include "controls/TreeAttachments.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorSupport.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@
 namespace
 {
 using controltest::mouseEventOn;
-using controltest::runMessageLoop;
 using P = PluginProcessor;
 
 // Records a change in the undo history (a new entry each time, so that it never merges with the
@@ -50,11 +50,6 @@ TEST (TreeAttachments, GesturesBeginTheirUndoTransactionUnderTheStateLock)
     EXPECT_EQ (slider.getValue(), 42.0);
     EXPECT_TRUE (button.getToggleState());
 
-    auto dispatchUntil = [] (const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && ! done(); ++i)
-            runMessageLoop (5);
-    };
-
     const std::function<void()> gestures[] = {
         [&] {
             slider.mouseDown (mouseEventOn (slider));
@@ -63,11 +58,11 @@ TEST (TreeAttachments, GesturesBeginTheirUndoTransactionUnderTheStateLock)
         [&] {
             const bool before = button.getToggleState();
             button.triggerClick();
-            dispatchUntil ([&] { return processor.k482PhaseValue.get() != (before ? 1.0f : 0.0f); });
+            testsupport::runMessageLoopUntil ([&] { return processor.k482PhaseValue.get() != (before ? 1.0f : 0.0f); });
         },
         [&] {
             box.items[0]->triggerClick();
-            dispatchUntil ([&] { return processor.duckingPosValue.get() == 0.0f; });
+            testsupport::runMessageLoopUntil ([&] { return processor.duckingPosValue.get() == 0.0f; });
         },
     };
 

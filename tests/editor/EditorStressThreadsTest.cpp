@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "state/ProductPaths.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorSupport.h"
 
 #include <atomic>
@@ -147,6 +148,8 @@ TEST (EditorStressThreads, AudioHostAndMessageThreadsTogether)
         controltest::runMessageLoop (10);
     }
 
+    // A busy machine may have run the other two threads little meanwhile.
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return blocks.load() > 0 && states.load() > 0; }));
     stop = true;
     audio.join();
     host.join();

@@ -60,15 +60,18 @@ protected:
         pumpMessages();
     }
 
+    // Events 20 ms apart by their own clock: by the wall clock a busy machine can set a press and
+    // its release far enough apart to make a long press of it, or two presses no double-click.
     void send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys buttons)
     {
         juce::ModifierKeys::currentModifiers = buttons;
+        eventTime += 20;
         peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, eventTime);
     }
 
     juce::Component window;
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 } // namespace
 

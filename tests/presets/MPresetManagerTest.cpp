@@ -6,6 +6,7 @@
 #include "state/ProductPaths.h"
 #include "tests/presets/BrowserFixture.h"
 #include "tests/support/ComponentRender.h"
+#include "tests/support/MessageLoop.h"
 #include "state/NoReplace.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/WithoutFileOverride.h"
@@ -295,7 +296,14 @@ TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstance
             const specialfiles::PipeUnblocker unblocker (file);
             browser = std::make_unique<MPresetManager> (*processor);
             browser->listModel.setFavorite (a);
-            pumpFor (600);
+
+            // The delayed write finds the file unwritable and says so, late on a busy machine. A
+            // held lock only makes it wait: there the time given is a chance for a wrong alert.
+            if (testCase.cannotBeWritten)
+                EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
+            else
+                pumpFor (600);
+
             browser->listModel.setFavorite (b);
             pumpFor (600);
             EXPECT_EQ (alerts.size(), testCase.cannotBeWritten ? 1 : 0);

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_events/juce_events.h>
 
 #include "dsp/Stk.h"
 
-#include <functional>
 #include <memory>
 
 namespace moduletest
@@ -31,31 +29,5 @@ inline void fillRandom (juce::AudioBuffer<double>& b, juce::Random& random, doub
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
         for (int i = 0; i < b.getNumSamples(); ++i)
             b.setSample (ch, i, (random.nextDouble() * 2.0 - 1.0) * peak);
-}
-
-inline double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
-
-// Runs the message loop (the reset timers live on it) in short slices until the condition holds
-// or the time-out passes; returns the milliseconds elapsed since `since`, or -1 on time-out.
-inline double dispatchUntil (const std::function<bool()>& condition, double since, double timeoutMs = 3000.0)
-{
-    while (nowMs() - since < timeoutMs)
-    {
-        if (condition())
-            return nowMs() - since;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-
-    return condition() ? nowMs() - since : -1.0;
-}
-
-inline void dispatchFor (double ms)
-{
-    const auto start = nowMs();
-    dispatchUntil ([] {
-        return false;
-    },
-                   start, ms);
 }
 } // namespace moduletest

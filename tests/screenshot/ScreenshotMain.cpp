@@ -11,6 +11,7 @@
 #include "state/PresetFiles.h"
 #include "state/ProductPaths.h"
 #include "support/HeadlessApplication.h"
+#include "support/MessageLoop.h"
 #include "support/TempHome.h"
 
 #include <cstdio>
@@ -169,8 +170,12 @@ int main (int argc, char** argv)
             settle (100);
             ok = shoot (editor, folder, juce::String ("editor-order-off") + suffix) && ok;
 
+            // Changed once the browser's hold-off has ended, the order shows the modified marker
+            // at the processor's next marking tick, up to a second later: by timers, which a busy
+            // machine runs late, so waited for rather than timed.
+            testsupport::runMessageLoopUntil ([&] { return processor.isTimerRunning (0); });
             setParameter (processor, PluginProcessor::pModuleOrderBtn, 1.0f);
-            settle (800);
+            testsupport::runMessageLoopUntil ([&] { return processor.redDotShown.load(); });
             holdStill (editor);
             settle (100);
             ok = shoot (editor, folder, juce::String ("editor-order-on") + suffix) && ok;
@@ -180,7 +185,13 @@ int main (int argc, char** argv)
             auto& browser = editor.pluginGUI.presetManager;
             browser.loadPresetIntoProcessor (presetFile);
             browser.presetNameButton.triggerClick(); // opens the browser at the current preset, as a user does
-            settle (800);
+
+            // The editor follows the load on its next tick and presses Reset, which lets go 300 ms on.
+            auto& gui = editor.pluginGUI;
+            testsupport::runMessageLoopUntil ([&] {
+                return browser.presetJustLoaded == 0 && ! gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId)
+                       && ! gui.resetButton.getToggleState();
+            });
             holdStill (editor);
             settle (100);
             ok = shoot (editor, folder, juce::String ("editor-browser") + suffix) && ok;

@@ -60,14 +60,15 @@ int measureClickDelay (juce::AudioProcessor& plugin, int blockSize)
     return loudest - clickAt;
 }
 
-/** The latency the host has been told, once it matches the expected one or two seconds have
+/** The latency the host has been told, once it matches the expected one or ten seconds have
     passed: a change made on the audio thread reaches the host from the plug-in's message thread,
     and an LV2 host reads it after a block. */
 int reportedLatency (juce::AudioProcessor& plugin, int blockSize, int expected)
 {
     juce::AudioBuffer<float> buffer (plugin.getTotalNumInputChannels(), blockSize);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 10000.0;
 
-    for (int i = 0; i < 200 && plugin.getLatencySamples() != expected; ++i)
+    while (plugin.getLatencySamples() != expected && juce::Time::getMillisecondCounterHiRes() < end)
     {
         juce::Thread::sleep (10);
         buffer.clear();
@@ -293,7 +294,10 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         worker.join();
 
-        EXPECT_LT (restoreSeconds, 0.5) << "the restore waited for the message thread that its host's lock holds";
+        // The fault waited its whole second. A restore waits 250 ms at most by design, and took
+        // under 40 ms on a core shared seven ways: the bound is for that fault, with room for a
+        // busy machine.
+        EXPECT_LT (restoreSeconds, 0.9) << "the restore waited for the message thread that its host's lock holds";
         EXPECT_EQ (reportedLatency (*plugin, blockSize, 147), 147);
 
         if (editor != nullptr)

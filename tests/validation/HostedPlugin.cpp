@@ -267,7 +267,10 @@ juce::Rectangle<int> showEditor (juce::DocumentWindow& window, juce::AudioProces
 
     const auto hostWindow = (Window) window.getPeer()->getNativeHandle();
 
-    for (int waitedMs = 0; waitedMs < 3000 && shown.getWidth() * shown.getHeight() < size.x * size.y; waitedMs += 50)
+    // Bounded by the clock, and generously: a busy machine shows it late, and only a fault never.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 15000.0;
+
+    while (shown.getWidth() * shown.getHeight() < size.x * size.y && juce::Time::getMillisecondCounterHiRes() < end)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         shown = largestShownLeaf (display.get(), hostWindow);

@@ -76,7 +76,7 @@ juce::String lv2ParameterBlock (const juce::String& description, const juce::Str
 inline constexpr juce::Point<int> editorSize { 1001, 609 };
 
 /** Shows the plug-in's editor in window as a host does, and runs the host's message loop until the
-    plug-in's own window, of the given size, shows whole on screen (3 s at most). Answers the largest
+    plug-in's own window, of the given size, shows whole on screen (15 s at most). Answers the largest
     area of a window at the bottom of the host window's tree that shows: the plug-in's window. */
 juce::Rectangle<int> showEditor (juce::DocumentWindow& window, juce::AudioProcessorEditor& editor, juce::Point<int> size);
 
