@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "PanelTestSupport.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <cmath>
 #include <functional>
@@ -15,19 +16,7 @@ using P = PluginProcessor;
 using paneltest::plain;
 using paneltest::runMessageLoop;
 using paneltest::setPlain;
-
-// Runs the message loop until the condition holds, for up to five seconds: a change made on
-// another thread reaches the controls on a tick of the links' timer, which a loaded machine may
-// hold up.
-bool runMessageLoopUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
-    while (! condition() && juce::Time::getMillisecondCounterHiRes() < deadline)
-        runMessageLoop (5);
-
-    return condition();
-}
+using testsupport::runMessageLoopUntil;
 
 // The controls that showed a host's NaN, or handed it on to a text or a timer.
 bool controlsOnTheirParameters (PluginProcessor& processor, PluginEditor& editor)

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/MessageThreadId.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorSupport.h"
 
 #include <atomic>
@@ -339,9 +340,7 @@ TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThre
         {
             // Shown on a tick of the message thread's timer, which a loaded machine may hold up.
             auto& regen = pluginEditor->pluginGUI.delayPanel.regenSlider;
-            for (int waitedMs = 0; waitedMs < 5000 && regen.getValue() != 7.5; waitedMs += 20)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
+            testsupport::runMessageLoopUntil ([&] { return regen.getValue() == 7.5; });
             EXPECT_EQ (regen.getValue(), 7.5);
         }
     }
