@@ -132,14 +132,23 @@ TEST (ProcessorThreads, StateAskedForWhileExtraEntriesChangeIsNeverTorn)
         }
     });
 
+    // Goes on past 3000 writes until the host thread has saved 20 times, as long as a busy
+    // machine takes: the last entry holds the last value written to it, whatever that was.
+    int lastOfEntry39 = -1;
     for (int i = 0; i < 3000 || saved.load() < 20; ++i)
+    {
         processor.setEXTRAState (i, "ov_k480_entry" + juce::String (i % 40), Globals::pEXTRATree);
+
+        if (i % 40 == 39)
+            lastOfEntry39 = i;
+    }
 
     done = true;
     host.join();
 
     EXPECT_EQ (bad.load(), 0);
-    EXPECT_EQ ((int) processor.getEXTRAState ("ov_k480_entry39", Globals::pEXTRATree), 2999);
+    EXPECT_GE (lastOfEntry39, 2999);
+    EXPECT_EQ ((int) processor.getEXTRAState ("ov_k480_entry39", Globals::pEXTRATree), lastOfEntry39);
 }
 
 // Host automation arrives on the audio thread: the latency is computed there but handed to the
