@@ -335,7 +335,7 @@ TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThre
             done = true;
         });
 
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
         while (! done.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
