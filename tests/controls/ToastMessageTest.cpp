@@ -106,7 +106,9 @@ TEST (ToastMessage, RealTimersRunTheWholeCycle)
     parent.setSize (400, 300);
     ToastMessage toast;
     toast.print (juce::String::repeatedString ("y", 70), &parent);
-    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return toast.alpha == 1.0f; }));
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+        return toast.alpha == 1.0f;
+    }));
     EXPECT_TRUE (toast.showing);
     EXPECT_TRUE (toast.isTimerRunning (ToastMessage::holdTimer));
 }

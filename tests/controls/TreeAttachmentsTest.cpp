@@ -58,11 +58,15 @@ TEST (TreeAttachments, GesturesBeginTheirUndoTransactionUnderTheStateLock)
         [&] {
             const bool before = button.getToggleState();
             button.triggerClick();
-            testsupport::runMessageLoopUntil ([&] { return processor.k482PhaseValue.get() != (before ? 1.0f : 0.0f); });
+            testsupport::runMessageLoopUntil ([&] {
+                return processor.k482PhaseValue.get() != (before ? 1.0f : 0.0f);
+            });
         },
         [&] {
             box.items[0]->triggerClick();
-            testsupport::runMessageLoopUntil ([&] { return processor.duckingPosValue.get() == 0.0f; });
+            testsupport::runMessageLoopUntil ([&] {
+                return processor.duckingPosValue.get() == 0.0f;
+            });
         },
     };
 

@@ -149,7 +149,9 @@ TEST (EditorStressThreads, AudioHostAndMessageThreadsTogether)
     }
 
     // A busy machine may have run the other two threads little meanwhile.
-    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return blocks.load() > 0 && states.load() > 0; }));
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+        return blocks.load() > 0 && states.load() > 0;
+    }));
     stop = true;
     audio.join();
     host.join();

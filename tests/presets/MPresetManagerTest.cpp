@@ -300,7 +300,9 @@ TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstance
             // The delayed write finds the file unwritable and says so, late on a busy machine. A
             // held lock only makes it wait: there the time given is a chance for a wrong alert.
             if (testCase.cannotBeWritten)
-                EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
+                EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+                    return ! alerts.isEmpty();
+                }));
             else
                 pumpFor (600);
 

@@ -173,9 +173,13 @@ int main (int argc, char** argv)
             // Changed once the browser's hold-off has ended, the order shows the modified marker
             // at the processor's next marking tick, up to a second later: by timers, which a busy
             // machine runs late, so waited for rather than timed.
-            testsupport::runMessageLoopUntil ([&] { return processor.isTimerRunning (0); });
+            testsupport::runMessageLoopUntil ([&] {
+                return processor.isTimerRunning (0);
+            });
             setParameter (processor, PluginProcessor::pModuleOrderBtn, 1.0f);
-            testsupport::runMessageLoopUntil ([&] { return processor.redDotShown.load(); });
+            testsupport::runMessageLoopUntil ([&] {
+                return processor.redDotShown.load();
+            });
             holdStill (editor);
             settle (100);
             ok = shoot (editor, folder, juce::String ("editor-order-on") + suffix) && ok;
@@ -190,7 +194,7 @@ int main (int argc, char** argv)
             auto& gui = editor.pluginGUI;
             testsupport::runMessageLoopUntil ([&] {
                 return browser.presetJustLoaded == 0 && ! gui.resetLAF.isTimerRunning (LAFs::ButtonLAF::autoResetTimerId)
-                       && ! gui.resetButton.getToggleState();
+                    && ! gui.resetButton.getToggleState();
             });
             holdStill (editor);
             settle (100);
