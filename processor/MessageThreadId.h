@@ -3,10 +3,11 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
 
-/** Tells whether the calling thread is the message thread, taking no lock on any other thread,
-    so that the audio thread may ask: the framework's own answer takes a mutex that the message
-    thread takes too.
+/** Tells whether the calling thread is the message thread, with no lock on any thread, so that
+    the audio thread may ask: the framework's own answer takes a mutex that the message thread
+    takes too.
 
     The answer follows the thread last recorded, and code that runs on the message thread records
     it: a constructor that finds itself there, and every timer callback of the processor. A
@@ -14,11 +15,11 @@
     loop) counts as another thread until then, which only leaves what it asked for to the
     message thread's next housekeeping tick.
 
-    The recorded id may also be stale the other way: a host's wrapper may stop the thread it ran
-    as the message thread, and a new thread may take its id before the next tick, the audio
-    thread among them. So a yes is confirmed by the framework (which takes its lock: only a
-    thread carrying the recorded id ever asks it), and the audio thread marks itself for the
-    length of each block (AudioThreadScope), so that it takes no lock there either. */
+    A thread is known by a token of its own, not by its id: a host's wrapper may stop the thread
+    it ran as the message thread, and a new thread, the audio thread among them, may take its id
+    before the next tick. A new thread starts with no token, so it never matches. The audio
+    thread also marks itself for the length of each block (AudioThreadScope), so that nothing in a
+    block is ever done as if on the message thread. */
 class MessageThreadId
 {
 public:
@@ -32,15 +33,17 @@ public:
     /** On the message thread only, such as in a timer callback. */
     static void record()
     {
-        id.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        if (threadToken == 0)
+            threadToken = nextToken.fetch_add (1, std::memory_order_relaxed);
+
+        recorded.store (threadToken, std::memory_order_relaxed);
         own.store (juce::Thread::getCurrentThread() != nullptr, std::memory_order_relaxed);
     }
 
-    /** Any thread: takes a lock only on a thread that carries the recorded id outside a block. */
+    /** Any thread, the audio thread included: takes no lock. */
     static bool isCurrent() noexcept
     {
-        return ! inAudioBlock && id.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
-               && juce::MessageManager::existsAndIsCurrentThread();
+        return ! inAudioBlock && threadToken != 0 && threadToken == recorded.load (std::memory_order_relaxed);
     }
 
     /** Whether the thread last recorded was started by this copy of the framework (a wrapper's
@@ -61,7 +64,8 @@ public:
     };
 
 private:
-    inline static std::atomic<juce::Thread::ThreadID> id { nullptr };
+    inline static std::atomic<std::uint64_t> nextToken { 1 };
+    inline static std::atomic<std::uint64_t> recorded { 0 };
     inline static std::atomic<bool> own { false };
 
     // Initial-exec: in a plug-in loaded at run time, the general model would have the C library
@@ -70,4 +74,9 @@ private:
     __attribute__ ((tls_model ("initial-exec")))
 #endif
     inline static thread_local bool inAudioBlock = false;
+
+#if defined(__GNUC__) && ! defined(_WIN32)
+    __attribute__ ((tls_model ("initial-exec")))
+#endif
+    inline static thread_local std::uint64_t threadToken = 0;
 };

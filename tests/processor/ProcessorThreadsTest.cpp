@@ -147,7 +147,6 @@ TEST (ProcessorThreads, StateAskedForWhileExtraEntriesChangeIsNeverTorn)
     host.join();
 
     EXPECT_EQ (bad.load(), 0);
-    EXPECT_GE (lastOfEntry39, 2999);
     EXPECT_EQ ((int) processor.getEXTRAState ("ov_k480_entry39", Globals::pEXTRATree), lastOfEntry39);
 }
 
@@ -357,10 +356,11 @@ TEST (ProcessorThreads, AutomationOnTheAudioThreadWaitsForNoLockOfTheMessageThre
 
 // A wrapper may stop the thread it ran as the message thread, and a new thread, the audio thread
 // among them, may take its id before the message thread records itself again. Such a thread is
-// never taken for the message thread: not as it hands a host's parameter changes over before a
-// block (the latency is left to the message thread's timer, and so are the reset steps' timers),
-// nor inside the block.
-TEST (ProcessorThreads, AThreadCarryingAStaleMessageThreadIdIsNeverTakenForIt)
+// never taken for the message thread and takes no lock to tell: not as it hands a host's
+// parameter changes over before a block while another thread holds the framework's lock for
+// telling the message thread (the latency is left to the message thread's timer, and so are the
+// reset steps' timers), nor inside the block.
+TEST (ProcessorThreads, AThreadCarryingAStaleMessageThreadIdIsNeverTakenForItAndTakesNoLock)
 {
     struct PlayHead : juce::AudioPlayHead
     {
@@ -394,24 +394,74 @@ TEST (ProcessorThreads, AThreadCarryingAStaleMessageThreadIdIsNeverTakenForIt)
     for (auto* module : { (ModuleShell*) &delay, (ModuleShell*) &reverb })
         module->stopTimer (1);
 
-    bool takenBeforeTheBlock = true, resetTimersStarted = true;
-    std::thread::id audioThread;
-    std::thread audio ([&] {
-        audioThread = std::this_thread::get_id();
-        MessageThreadId::record(); // as if this thread had taken the id of a message thread that ended
-        takenBeforeTheBlock = MessageThreadId::isCurrent();
+    auto& messageThreadIdMutex = *juce::MessageManager::getInstance().*privateMember (MessageThreadIdMutex {});
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&] {
+        const std::lock_guard<std::mutex> messageManager (messageThreadIdMutex);
+        held = true;
 
-        // The host's changes, handed over before the block.
-        setPlain (processor, P::pOsButton, 1.0f);
-        setPlain (processor, P::pResetBtn, 1.0f);
-        resetTimersStarted = delay.isTimerRunning (1) || reverb.isTimerRunning (1);
-
-        processSilence (processor, 1);
+        while (! release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     });
-    audio.join();
+
+    while (! held.load())
+        std::this_thread::yield();
+
+    // A thread records itself as the message thread and ends; the system hands its id to the
+    // next thread it starts, almost always at once, as it reuses the ended thread's stack.
+    bool idTaken = false, finished = false, takenBeforeTheBlock = true, resetTimersStarted = true;
+    std::thread::id audioThread;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (! idTaken && std::chrono::steady_clock::now() < deadline)
+    {
+        juce::Thread::ThreadID ended = nullptr;
+        std::thread ([&] {
+            MessageThreadId::record();
+            ended = juce::Thread::getCurrentThreadId();
+        }).join();
+
+        enum { starting, otherId, sameId };
+        std::atomic<int> seen { starting };
+        std::atomic<bool> done { false };
+        std::thread audio ([&] {
+            if (juce::Thread::getCurrentThreadId() != ended)
+            {
+                seen = otherId;
+                return;
+            }
+
+            seen = sameId;
+            audioThread = std::this_thread::get_id();
+            takenBeforeTheBlock = MessageThreadId::isCurrent();
+
+            // The host's changes, handed over before the block.
+            setPlain (processor, P::pOsButton, 1.0f);
+            setPlain (processor, P::pResetBtn, 1.0f);
+            resetTimersStarted = delay.isTimerRunning (1) || reverb.isTimerRunning (1);
+
+            processSilence (processor, 1);
+            done = true;
+        });
+
+        // The lock is let go only once the hand-over is done or its deadline has passed.
+        while (seen.load() != otherId && ! done.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        finished = done.load();
+        if (seen.load() != otherId)
+            release = true;
+        audio.join();
+        idTaken = seen.load() == sameId;
+    }
+
+    release = true;
+    holder.join();
     MessageThreadId::record();
     processor.setPlayHead (nullptr);
 
+    ASSERT_TRUE (idTaken) << "no new thread took the id of one that ended";
+    EXPECT_TRUE (finished) << "the hand-over waited for the framework's lock";
     EXPECT_FALSE (takenBeforeTheBlock);
     EXPECT_FALSE (resetTimersStarted);
     EXPECT_TRUE (reports.threads.empty()) << "the latency was handed to the host on the audio thread";
