@@ -47,6 +47,7 @@ void hideValueBoxesOf (juce::Component& panel)
 
 const juce::String PluginGUI::monoOffsetMessage = monoPrefix + "\"Right Channel Delay Offet\"";
 const juce::String PluginGUI::monoPingPongMessage = monoPrefix + "\"Ping Pong\"";
+const juce::String PluginGUI::lv2BypassMessage = "In an LV2 host, Bypass follows the host's own bypass switch: please bypass K480 there";
 
 PluginGUI::PluginGUI (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -164,6 +165,14 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     addSwitch (bypassButton, bypassLAF);
     buttonClicked (&bypassButton);
+    // The LV2 wrapper sets Bypass from the host's enable port before every block, so a click
+    // would be undone at once: there the button only shows the host's switch.
+    if (hostRulesBypass())
+    {
+        bypassButton.setEnabled (false);
+        bypassButton.setAlpha (dimmedAlpha);
+        bypassButton.setTooltip (lv2BypassMessage);
+    }
     addSwitch (polarityButton, polarityLAF);
     addSwitch (osButton, osLAF);
 
@@ -432,8 +441,19 @@ void PluginGUI::saveCurrentPluginWindowSize()
 }
 
 //==============================================================================
+bool PluginGUI::hostRulesBypass() const
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_LV2;
+}
+
 void PluginGUI::mouseDown (const juce::MouseEvent& e)
 {
+    if (hostRulesBypass() && isPartOf (e.originalComponent, bypassButton))
+    {
+        toast.print (lv2BypassMessage, this);
+        return;
+    }
+
     if (! isMonoTrack())
         return;
 

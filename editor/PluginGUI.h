@@ -53,6 +53,9 @@ public:
     /** Whether the track has one input channel (no stereo main input bus). */
     bool isMonoTrack() const;
 
+    /** Whether the host's bypass switch sets Bypass (in an LV2 host): the button then only shows it. */
+    bool hostRulesBypass() const;
+
     /** The frames of the delay and reverb chain indicators: 1 marks the module that runs second
         in a series chain of both modules. */
     std::pair<int, int> chainIndicatorFrames() const;
@@ -139,6 +142,7 @@ public:
 
     static const juce::String monoOffsetMessage;
     static const juce::String monoPingPongMessage;
+    static const juce::String lv2BypassMessage;
 
 private:
     /** The 15 controls that Alt and Cmd can switch off, in the order the timer visits them. */

@@ -1,9 +1,14 @@
 #include "PanelTestSupport.h"
 
+#include "editor/PluginEditor.h"
 #include "editor/PluginGUI.h"
 #include "resources/ImageStore.h"
 #include "resources/Resources.h"
 #include "state/ProductPaths.h"
+#include "support/ComponentRender.h"
+#include "support/MessageLoop.h"
+
+#include <thread>
 
 using namespace paneltest;
 
@@ -12,6 +17,29 @@ namespace
 const juce::ModifierKeys disablingKeys { juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier };
 
 float alphaLevel (const juce::Component& c) { return c.getAlpha(); }
+
+std::unique_ptr<PluginProcessor> processorOfWrapper (juce::AudioProcessor::WrapperType type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+    auto processor = std::make_unique<PluginProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
+/** A left click at the centre of a control, through the window's peer as the window system
+    delivers it. */
+void clickThroughPeer (juce::Component& window, juce::Component& control)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = window.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
+    const auto now = juce::Time::currentTimeMillis();
+
+    for (const auto& [keys, time] : { std::pair { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), now },
+                                      std::pair { juce::ModifierKeys(), now + 50 } })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, keys, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time);
+}
 } // namespace
 
 TEST (MainPanel, LayoutAtReferenceAndDoubleSize)
@@ -431,4 +459,84 @@ TEST (MainPanel, OverlayMetersFollowTheirSources)
     EXPECT_FLOAT_EQ (gui.outMeter.valueFn(), 0.75f);
     EXPECT_FLOAT_EQ (gui.satMeter.valueFn(), 0.5f);
     EXPECT_FLOAT_EQ (gui.duckingMeter.valueFn(), 0.0f);
+}
+
+// The LV2 wrapper sets Bypass from the host's enable port before every block, so there the button
+// shows the host's switch and takes no click; elsewhere a click toggles Bypass.
+TEST (MainPanel, BypassTakesClicksExceptInAnLv2HostWhereItShowsTheHostsSwitch)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType type;
+        bool hostRules;
+    };
+    const Case cases[] = {
+        { "LV2", juce::AudioProcessor::wrapperType_LV2, true },
+        { "VST3", juce::AudioProcessor::wrapperType_VST3, false },
+        { "Standalone", juce::AudioProcessor::wrapperType_Standalone, false },
+    };
+    constexpr int cell = 90;
+    juce::Image looks (juce::Image::ARGB, 4 * cell, 64, true);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = processorOfWrapper (c.type);
+        ASSERT_EQ (processor->wrapperType, c.type);
+        auto* bypass = processor->apvts.getParameter (PluginProcessor::pBypassBtn);
+        std::unique_ptr<juce::AudioProcessorEditor> owned (processor->createEditor()); // as the wrapper asks for it
+        auto& editor = dynamic_cast<PluginEditor&> (*owned);
+        auto& gui = editor.pluginGUI;
+        auto& button = gui.bypassButton;
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        ImageStore::finishAll();
+
+        auto keepLook = [&] (int column) {
+            const auto area = editor.getLocalArea (&gui, button.getBounds()).expanded (6);
+            const auto shot = editor.createComponentSnapshot (area, true, 2.0f);
+            juce::Graphics (looks).drawImageAt (shot, column * cell, 0);
+        };
+
+        EXPECT_EQ (button.isEnabled(), ! c.hostRules);
+        EXPECT_EQ (alphaLevel (button) < 1.0f, c.hostRules);
+        keepLook (c.hostRules ? 0 : 2);
+
+        clickThroughPeer (editor, button);
+        EXPECT_EQ (plain (*processor, PluginProcessor::pBypassBtn), c.hostRules ? 0.0f : 1.0f);
+        EXPECT_EQ (button.getToggleState(), ! c.hostRules);
+        EXPECT_EQ (gui.toast.showing, c.hostRules);
+        if (c.hostRules)
+        {
+            EXPECT_EQ (gui.toast.text, PluginGUI::lv2BypassMessage);
+            EXPECT_EQ (button.getTooltip(), PluginGUI::lv2BypassMessage);
+            EXPECT_GT (PluginGUI::lv2BypassMessage.length(), 60); // shorter toasts keep the last long one's area
+            if (testsupport::runMessageLoopUntil ([&] {
+                    return gui.toast.alpha >= 1.0f;
+                }))
+                testsupport::renderToPng (editor, "main-panel-bypass-lv2-toast");
+        }
+
+        // The host's switch, as the wrapper sets it on the audio thread before a block.
+        for (const float hostValue : { 1.0f, 0.0f, 1.0f })
+        {
+            std::thread ([bypass, hostValue] {
+                bypass->setValueNotifyingHost (hostValue);
+            }).join();
+            EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+                return button.getToggleState() == (hostValue != 0.0f);
+            }))
+                << "host value " << hostValue;
+        }
+
+        // A click on the lit button switches Bypass off only where the button takes clicks.
+        keepLook (c.hostRules ? 1 : 3);
+        clickThroughPeer (editor, button);
+        EXPECT_EQ (plain (*processor, PluginProcessor::pBypassBtn), c.hostRules ? 1.0f : 0.0f);
+        EXPECT_EQ (button.getToggleState(), c.hostRules);
+    }
+
+    // Left to right: off and on as an LV2 host shows them, off and on elsewhere.
+    testsupport::writePng (looks, "main-panel-bypass-lv2-and-elsewhere");
 }
