@@ -1198,8 +1198,10 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
     else
     {
         listFolder (listModel.directory);
-        repaint();
     }
+
+    // The list repaints only rows whose number or selection changed: a renamed row may keep both.
+    repaint();
 
     const auto recorded = processor->getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
     const auto current = presetsFolder.getChildFile (recorded);

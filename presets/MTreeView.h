@@ -209,6 +209,15 @@ public:
     juce::String getUniqueName() const override { return uniqueName; }
     bool mightContainSubItems() override { return false; }
     void paintItem (juce::Graphics&, int width, int height) override;
+
+    // No folder to the user, even when one named FAV was made there outside the browser: a
+    // drop would vanish into it, since choosing the entry lists the favourites, and a drag
+    // would carry that folder off.
+    juce::var getDragSourceDescription() override { return {}; }
+    bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override { return false; }
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int) override {}
+    void filesDropped (const juce::StringArray&, int) override {}
 };
 
 /** The last row of a folder whose listing was cut short: a note, never a folder. */

@@ -494,6 +494,86 @@ TEST_F (FolderTree, DropsMoveOrCopyWithoutReplacingAndSayWhatFailedOnce)
     }
 }
 
+TEST_F (FolderTree, TheFavoritesEntryTakesNoDropAndCannotBeDraggedWhateverFolderIsNamedSoOnDisk)
+{
+    const auto outside = ProductPaths::productFolder().getChildFile ("outside");
+
+    enum class Try
+    {
+        presetDrop,
+        folderDrop,
+        importDrop,
+        entryDrag
+    };
+    const char* tried[] = { "a preset dropped", "a folder dropped", "a file imported", "the entry dragged" };
+
+    for (const auto* name : { "FAV", "fav", "Fav" })
+    {
+        for (const auto attempt : { Try::presetDrop, Try::folderDrop, Try::importDrop, Try::entryDrag })
+        {
+            SCOPED_TRACE (juce::String (name) + ": " + tried[(int) attempt]);
+            presets.deleteRecursively();
+            outside.deleteRecursively();
+            const auto reserved = makeFolder (presets.getChildFile (name));
+            makeFile (reserved.getChildFile ("inside.K480Preset"));
+            const auto preset = makeFile (presets.getChildFile ("A/a.K480Preset"));
+            const auto folder = makeFolder (presets.getChildFile ("B"));
+            const auto imported = makeFile (outside.getChildFile ("y.K480Preset"));
+            buildTree();
+
+            auto* favourites = view.getItemOnRow (0);
+            ASSERT_NE (dynamic_cast<FavoritesTreeItem*> (favourites), nullptr);
+            const auto onFavourites = favourites->getItemPosition (true).getCentre();
+
+            if (attempt == Try::importDrop)
+            {
+                view.fileDragMove ({ imported.getFullPathName() }, onFavourites.x, onFavourites.y);
+                EXPECT_EQ (view.getNumChildComponents(), 1) << "no drop marker";
+                view.filesDropped ({ imported.getFullPathName() }, onFavourites.x, onFavourites.y);
+            }
+            else
+            {
+                juce::var description;
+                auto at = onFavourites;
+
+                if (attempt == Try::presetDrop)
+                {
+                    auto* object = new juce::DynamicObject();
+                    object->setProperty ("kind", "files");
+                    object->setProperty ("paths", juce::Array<juce::var> { preset.getFullPathName() });
+                    description = object;
+                }
+                else if (attempt == Try::folderDrop)
+                {
+                    description = itemFor (folder)->getDragSourceDescription();
+                }
+                else
+                {
+                    // The view starts a drag only with a description, and the entry has none.
+                    description = favourites->getDragSourceDescription();
+                    EXPECT_TRUE (description.isVoid());
+                    at = itemFor (folder)->getItemPosition (true).getCentre();
+                }
+
+                const juce::DragAndDropTarget::SourceDetails details (description, &view, at);
+                view.itemDragMove (details);
+                EXPECT_EQ (view.getNumChildComponents(), 1) << "no drop marker";
+                view.itemDropped (details);
+            }
+
+            settle();
+
+            juce::StringArray inReserved;
+            for (const auto& f : reserved.findChildFiles (juce::File::findFilesAndDirectories, true))
+                inReserved.add (f.getRelativePathFrom (reserved));
+
+            EXPECT_EQ (inReserved.joinIntoString (", "), "inside.K480Preset");
+            EXPECT_TRUE (preset.existsAsFile());
+            EXPECT_TRUE (folder.isDirectory());
+        }
+    }
+}
+
 TEST_F (FolderTree, RendersFolderRowsWithChevronsInTheBrowsersLook)
 {
     for (auto path : { "Bass/Deep", "Bass/Short", "Keys", "Vocals/Lead" })

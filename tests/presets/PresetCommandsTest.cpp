@@ -10,6 +10,9 @@
 #include "state/NoReplace.h"
 #include "state/PresetFiles.h"
 #include "tests/presets/BrowserFixture.h"
+#include "tests/support/ComponentRender.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/ScreenWindow.h"
 #include "tests/support/WithoutFileOverride.h"
 
 namespace
@@ -375,6 +378,55 @@ TEST_F (PresetCommands, RenameAndDeleteOfOneOfTwoNamesDifferingOnlyInCaseLeaveTh
         shown.add (f.getFullPathName());
 
     EXPECT_EQ (sorted (shown), sortedPaths ({ renamed, lower, twinLower }));
+}
+
+TEST_F (PresetCommands, ARenameAmongTheFavouritesShowsTheNewNameOnItsStillSelectedRowAtOnce)
+{
+    const auto a1 = writePreset ("a1", 1.0f);
+    const auto b1 = writePreset ("b1", 2.0f);
+    browser->listModel.setFavorite (a1);
+    browser->listModel.setFavorite (b1);
+
+    testsupport::ScreenWindow window;
+    window.setBounds (browser->getBounds());
+    window.addAndMakeVisible (*browser);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    browser->presetNameButton.triggerClick();
+    ASSERT_TRUE (testsupport::runMessageLoopUntil ([this] {
+        return browser->closeButton.isVisible();
+    }));
+    browser->favouritesItem->setSelected (true, true);
+    select (b1);
+
+    // The row as the screen shows it, and as the list draws it when painted afresh.
+    auto rowArea = [this, &window] (const juce::File& file) {
+        return window.getLocalArea (&browser->listBox, browser->listBox.getRowPosition (browser->listModel.indexOfFile (file), true));
+    };
+    auto onScreen = [&window] (juce::Rectangle<int> area) {
+        window.paintPending();
+        return window.screen.getClippedImage (area).createCopy();
+    };
+    auto drawnAfresh = [&window] (juce::Rectangle<int> area) {
+        return window.createComponentSnapshot (area).convertedToFormat (juce::Image::ARGB);
+    };
+
+    const auto before = onScreen (rowArea (b1));
+    ASSERT_TRUE (testsupport::sameBitmap (before, drawnAfresh (rowArea (b1))));
+
+    browser->renameButton.triggerClick();
+    ASSERT_TRUE (testsupport::runMessageLoopUntil ([this] {
+        return browser->renamePanel.isVisible();
+    }));
+    browser->renamePanel.onSubmit ("b2");
+
+    const auto b2 = presets.getChildFile ("b2.K480Preset");
+    ASSERT_TRUE (b2.existsAsFile());
+    ASSERT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (b2));
+    const auto after = onScreen (rowArea (b2));
+    testsupport::writePng (window.screen, "browser-favourites-renamed");
+    EXPECT_FALSE (testsupport::sameBitmap (after, before)) << "the row still shows the old name";
+    EXPECT_TRUE (testsupport::sameBitmap (after, drawnAfresh (rowArea (b2))));
 }
 
 TEST_F (PresetCommands, RenameOfFoldersAndOfDefault)
