@@ -388,6 +388,7 @@ void PresetSettingsFile::flush (int millisecondsToWaitForLock)
 
 PresetSettingsFile::Outcome PresetSettingsFile::write (int millisecondsToWaitForLock, bool writeWithoutLock)
 {
+    ++tried;
     const ScopedSettingsLock writeLock (lockFileFor (location), millisecondsToWaitForLock);
 
     if (writeLock.isTakenElsewhere() && ! writeWithoutLock)

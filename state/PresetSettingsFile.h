@@ -72,6 +72,10 @@ public:
     /** The lock file that serialises writes to a settings file. */
     static juce::File lockFileFor (const juce::File& settingsFile);
 
+    /** How many writes have been tried, delayed or flushed, whatever came of them: a write that
+        fails, or waits for another process, leaves nothing else to see. */
+    int writesTried() const { return tried; }
+
 protected:
     /** A change: written, merged, once no other change has come for the settings delay. */
     void propertyChanged() override;
@@ -98,5 +102,6 @@ private:
     Session* const session;
     juce::StringArray base;
     bool failureReported = false; // without a session
+    int tried = 0;
     DelayedWrite delayedWrite { *this };
 };

@@ -3,6 +3,7 @@
 #include "presets/MListBox.h"
 #include "state/NoReplace.h"
 #include "state/ProductPaths.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/SpecialFiles.h"
 
 #include <algorithm>
@@ -586,8 +587,11 @@ TEST_F (PresetListTest, AStarWaitsForAnotherProcessesWriteAndIsMergedWithIt)
     ASSERT_GE (lockFd, 0);
     ASSERT_EQ (::flock (lockFd, LOCK_EX), 0);
 
+    // The delayed write comes due, and waits without holding up the message loop.
     list.model.setFavorite (a);
-    runFor (600); // the delayed write comes due, and waits without holding up the message loop
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+        return settings.writesTried() > 0;
+    }));
     EXPECT_TRUE (settings.needsToBeSaved());
     EXPECT_FALSE (file.exists());
 

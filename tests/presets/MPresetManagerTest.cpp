@@ -248,8 +248,12 @@ TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstance
         ASSERT_TRUE (root.writeTo (file));
     };
 
-    auto pumpFor = [] (int ms) {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    // Runs the message loop until the browser's settings file has tried a write since it had
+    // tried the given number: a write that fails or waits for the lock leaves nothing else to see.
+    auto writeTriedAfter = [&] (int tried) {
+        return testsupport::runMessageLoopUntil ([&] {
+            return browser->settingsFile->writesTried() > tried;
+        });
     };
 
     int heldLock = -1;
@@ -295,28 +299,31 @@ TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstance
         {
             const specialfiles::PipeUnblocker unblocker (file);
             browser = std::make_unique<MPresetManager> (*processor);
+            auto tried = browser->settingsFile->writesTried();
             browser->listModel.setFavorite (a);
 
             // The delayed write finds the file unwritable and says so, late on a busy machine. A
-            // held lock only makes it wait: there the time given is a chance for a wrong alert.
-            if (testCase.cannotBeWritten)
-                EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
-                    return ! alerts.isEmpty();
-                }));
-            else
-                pumpFor (600);
+            // held lock only makes it wait, and says nothing.
+            EXPECT_TRUE (writeTriedAfter (tried));
+            EXPECT_EQ (alerts.size(), testCase.cannotBeWritten ? 1 : 0);
 
+            tried = browser->settingsFile->writesTried();
             browser->listModel.setFavorite (b);
-            pumpFor (600);
+            EXPECT_TRUE (writeTriedAfter (tried));
             EXPECT_EQ (alerts.size(), testCase.cannotBeWritten ? 1 : 0);
 
             if (heldLock >= 0)
                 ::close (std::exchange (heldLock, -1));
 
-            // The editor closed and opened again: the instance still has every star.
+            // The editor closed and opened again: the instance still has every star, and the new
+            // browser tries again to write those it could not, without saying so again.
             browser.reset();
             browser = std::make_unique<MPresetManager> (*processor);
-            pumpFor (600);
+            if (testCase.cannotBeWritten)
+            {
+                EXPECT_TRUE (writeTriedAfter (0));
+            }
+
             EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
         }
 

@@ -59,7 +59,10 @@ inline void make (Kind kind, const juce::File& at, const juce::MemoryBlock& pres
 }
 
 /** Frees a reader that blocks on the pipe (by opening and closing its writing end) if it has
-    not finished within a few seconds, so that such a fault fails the test instead of hanging it. */
+    not finished within a few seconds, so that such a fault fails the test instead of hanging it.
+    Only a named pipe that a reader holds open counts: a non-blocking open for writing of one
+    succeeds only then, and nothing else at the path (a link, a plain file, which an open as root
+    would always reach) is opened at all, so a case slower than the wait counts nothing. */
 class PipeUnblocker
 {
 public:
@@ -70,13 +73,21 @@ public:
 
               while (! finished.wait_for (lock, std::chrono::seconds (5), [this] { return done; }))
               {
-                  const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  struct stat info;
 
-                  if (fd >= 0)
-                  {
-                      ::close (fd);
+                  if (::lstat (path.c_str(), &info) != 0 || ! S_ISFIFO (info.st_mode))
+                      continue;
+
+                  // Not following a link put there since, and counted only if it is still the pipe.
+                  const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+
+                  if (fd < 0)
+                      continue;
+
+                  if (::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
                       unblocked = true;
-                  }
+
+                  ::close (fd);
               }
           })
     {

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wunused-parameter")
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -243,12 +253,41 @@ TEST_P (HostAnswersValidation, LatencyIsKnownWhenAStateIsLoadedAfterPreparation)
     }
 }
 
-// JUCE's host restores a state on whatever thread asks, holding its message manager's lock
-// around the call. With the plug-in's window open, the plug-in's messages run on the host's message
-// thread, which that lock holds: a restore that waited for them to pass the new latency on waited
-// its whole bound, a second each time. It returns at once, and the host hears of the new latency
-// as soon as its message thread runs again; with the window closed, as before.
-TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoesNotWaitForIt)
+/** Restores a state on the calling thread as a host that holds its message thread meanwhile does:
+    a VST3 host hands the plug-in's component its part of the state (JUCE's own hosting would take
+    its message manager's lock first, which the holder has), an LV2 host restores it as it is. */
+void restoreAsAHostThread (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } found;
+    plugin.getExtensions (found);
+
+    if (found.component == nullptr)
+    {
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        return;
+    }
+
+    juce::MemoryBlock bytes;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+
+    // The hosting's own stream over the bytes, which it reads without owning them.
+    auto stream = Steinberg::owned (new Steinberg::MemoryStream (bytes.getData(), (Steinberg::TSize) bytes.getSize()));
+    found.component->setState (stream);
+}
+
+// A host may hold its message thread while it restores a state on another thread: JUCE's takes its
+// message manager's lock around the call, others wait for the restoring thread. With the plug-in's
+// window open, the plug-in's messages run on that thread, which then cannot pass the new latency on
+// before the restore returns. The restore returns while the thread is still held, and the host
+// hears of the new latency as soon as its message thread runs again; with the window closed, as
+// before. How long a restore waits before it gives up is the hosted benchmark's to measure.
+TEST_P (HostAnswersValidation, ARestoreWhileTheHostHoldsItsMessageThreadDoesNotWaitForIt)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
@@ -279,25 +318,50 @@ TEST_P (HostAnswersValidation, ARestoreOnAThreadHoldingTheHostsMessageThreadDoes
             showEditor (window, *editor, editorSize);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
-        std::atomic<bool> restored { false };
-        double restoreSeconds = 0.0;
-        std::thread worker ([&] {
-            const juce::MessageManagerLock hostLock; // as the host's restore takes it, once more
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            plugin->setStateInformation (state.getData(), (int) state.getSize());
-            restoreSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-            restored = true;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        std::atomic<bool> restored { false }, released { false };
+        bool restoredWhileHeld = false;
+
+        // The host holds its message thread until the restore has returned. The deadline only ends
+        // the hold for a restore that waits for the thread, which then returns after the release.
+        std::thread holder ([&] {
+            {
+                const juce::MessageManagerLock hostLock;
+                std::unique_lock<std::mutex> lock (mutex);
+                held = true;
+                changed.notify_all();
+                restoredWhileHeld = changed.wait_for (lock, std::chrono::seconds (10), [&] {
+                    return restored.load();
+                });
+            }
+            released = true;
         });
 
-        // The host's message thread goes on running, so that the worker gets the lock.
-        while (! restored.load())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        worker.join();
+        std::thread restoring ([&] {
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                changed.wait (lock, [&] {
+                    return held;
+                });
+            }
+            restoreAsAHostThread (*plugin, state);
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                restored = true;
+            }
+            changed.notify_all();
+        });
 
-        // The fault waited its whole second. A restore waits 250 ms at most by design, and took
-        // under 40 ms on a core shared seven ways: the bound is for that fault, with room for a
-        // busy machine.
-        EXPECT_LT (restoreSeconds, 0.9) << "the restore waited for the message thread that its host's lock holds";
+        // The host's message thread runs until the holder has it, and again once it lets go.
+        EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+            return released.load() && restored.load();
+        }, 30.0));
+        holder.join();
+        restoring.join();
+
+        EXPECT_TRUE (restoredWhileHeld) << "the restore waited for the message thread that its host holds";
         EXPECT_EQ (reportedLatency (*plugin, blockSize, 147), 147);
 
         if (editor != nullptr)
