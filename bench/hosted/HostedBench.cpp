@@ -12,12 +12,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wunused-parameter")
-#include <pluginterfaces/base/smartpointer.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <public.sdk/source/common/memorystream.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -85,16 +79,6 @@ void BM_HostedEditorOpen (benchmark::State& state)
 
 BENCHMARK (BM_HostedEditorOpen)->ArgName ("lv2")->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-/** The component part of a state that JUCE's VST3 hosting wrote: what a host hands setState. */
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock bytes;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            bytes.fromBase64Encoding (component->getAllSubText());
-    return bytes;
-}
-
 // A state restored on a host's thread while the VST3's editor is open, so that the plug-in's
 // messages run on the host's GUI thread, with latency changes that the wrapper passes on from
 // there. Three hosts: 0, JUCE's, which holds its message manager's lock around the restore; 1, a
@@ -118,14 +102,7 @@ void BM_HostedStateRestoreWithEditorOpen (benchmark::State& state)
         validation::setPlain (*plugin, "ov_k480_os_btn", (float) i, 0, 1);
         plugin->getStateInformation (states[i]);
     }
-    juce::MemoryBlock components[2] { componentState (states[0]), componentState (states[1]) };
-    struct ComponentOf : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } found;
-    plugin->getExtensions (found);
-    auto* component = found.component;
+    juce::MemoryBlock components[2] { validation::vst3ComponentState (states[0]), validation::vst3ComponentState (states[1]) };
 
     plugin->prepareToPlay (48000.0, 256);
     juce::DocumentWindow window ("host", juce::Colours::black, 0);
@@ -146,11 +123,7 @@ void BM_HostedStateRestoreWithEditorOpen (benchmark::State& state)
             plugin->setStateInformation (states[which].getData(), (int) states[which].getSize());
         }
         else
-        {
-            // The hosting's own stream over the bytes, which it reads without owning them.
-            auto stream = Steinberg::owned (new Steinberg::MemoryStream (components[which].getData(), (Steinberg::TSize) components[which].getSize()));
-            component->setState (stream);
-        }
+            validation::setVst3ComponentState (*plugin, components[which]);
         restores.push_back (msSince (start));
         done = true;
     };

@@ -17,14 +17,12 @@ namespace
 {
 void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-// Runs the message loop until the settings file's delayed write has happened; generous, as a
-// loaded machine may run the timer late.
+// Runs the message loop until the settings file's delayed write has happened.
 void waitUntilWritten (PresetSettingsFile& settings)
 {
-    for (int i = 0; i < 500 && settings.needsToBeSaved(); ++i)
-        runFor (10);
-
-    EXPECT_FALSE (settings.needsToBeSaved());
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
+        return ! settings.needsToBeSaved();
+    }));
 }
 
 // A model and its list, set up as the browser sets them up.

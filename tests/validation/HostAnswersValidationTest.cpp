@@ -5,12 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wunused-parameter")
-#include <pluginterfaces/base/smartpointer.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <public.sdk/source/common/memorystream.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -253,34 +247,6 @@ TEST_P (HostAnswersValidation, LatencyIsKnownWhenAStateIsLoadedAfterPreparation)
     }
 }
 
-/** Restores a state on the calling thread as a host that holds its message thread meanwhile does:
-    a VST3 host hands the plug-in's component its part of the state (JUCE's own hosting would take
-    its message manager's lock first, which the holder has), an LV2 host restores it as it is. */
-void restoreAsAHostThread (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
-{
-    struct ComponentOf : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } found;
-    plugin.getExtensions (found);
-
-    if (found.component == nullptr)
-    {
-        plugin.setStateInformation (state.getData(), (int) state.getSize());
-        return;
-    }
-
-    juce::MemoryBlock bytes;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            bytes.fromBase64Encoding (component->getAllSubText());
-
-    // The hosting's own stream over the bytes, which it reads without owning them.
-    auto stream = Steinberg::owned (new Steinberg::MemoryStream (bytes.getData(), (Steinberg::TSize) bytes.getSize()));
-    found.component->setState (stream);
-}
-
 // A host may hold its message thread while it restores a state on another thread: JUCE's takes its
 // message manager's lock around the call, others wait for the restoring thread. With the plug-in's
 // window open, the plug-in's messages run on that thread, which then cannot pass the new latency on
@@ -346,7 +312,10 @@ TEST_P (HostAnswersValidation, ARestoreWhileTheHostHoldsItsMessageThreadDoesNotW
                     return held;
                 });
             }
-            restoreAsAHostThread (*plugin, state);
+            // A VST3 host hands the component its part (JUCE's own hosting would take its
+            // message manager's lock first, which the holder has); an LV2 host restores it whole.
+            if (! setVst3ComponentState (*plugin, vst3ComponentState (state)))
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
             {
                 const std::lock_guard<std::mutex> lock (mutex);
                 restored = true;

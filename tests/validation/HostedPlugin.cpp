@@ -4,6 +4,12 @@
 
 #include <X11/Xlib.h>
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wunused-parameter")
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -185,6 +191,33 @@ void setBypass (juce::AudioProcessor& plugin, bool bypassed)
 bool setPlain (juce::AudioProcessor& plugin, const juce::String& id, float plain, float minimum, float maximum)
 {
     return setParameterNormalised (plugin, id, (plain - minimum) / (maximum - minimum));
+}
+
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+    return bytes;
+}
+
+bool setVst3ComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } found;
+    plugin.getExtensions (found);
+
+    if (found.component == nullptr)
+        return false;
+
+    // The hosting's own stream over the bytes, which it reads without owning them.
+    auto stream = Steinberg::owned (new Steinberg::MemoryStream (const_cast<void*> (componentState.getData()), (Steinberg::TSize) componentState.getSize()));
+    found.component->setState (stream);
+    return true;
 }
 
 void applyBusySetting (juce::AudioProcessor& plugin)

@@ -51,6 +51,14 @@ void setBypass (juce::AudioProcessor& plugin, bool bypassed);
 /** Sets a parameter with a linear range [minimum, maximum] to a plain value. */
 bool setPlain (juce::AudioProcessor& plugin, const juce::String& id, float plain, float minimum, float maximum);
 
+/** The component part of a state that JUCE's VST3 hosting wrote: what a VST3 host hands the
+    component's setState. Empty for any other state. */
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState);
+
+/** Hands a hosted VST3's component that part, as a VST3 host does, without JUCE's hosting (which
+    takes its message manager's lock around a restore). False for a plug-in that is no VST3. */
+bool setVst3ComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState);
+
 /** A demanding setting: oversampling, ping-pong, ducking inside both modules, noise on. */
 void applyBusySetting (juce::AudioProcessor& plugin);
 
