@@ -219,6 +219,12 @@ void MListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
         onRowDoubleClicked (files[row]);
 }
 
+void MListBoxModel::selectedRowsChanged (int)
+{
+    if (onSelectedRowsChanged)
+        onSelectedRowsChanged();
+}
+
 juce::var MListBoxModel::getDragSourceDescription (const juce::SparseSet<int>& rows)
 {
     juce::Array<juce::var> paths;

@@ -43,6 +43,7 @@ public:
     juce::File directory;                                 // the folder last listed
     std::function<void (const juce::File&)> onFavouriteToggled;
     juce::ListBox* ownerListBox = nullptr;
+    std::function<void()> onSelectedRowsChanged;
     juce::StringArray favourites; // absolute paths, in the order they were added
     bool favouritesMode = false;
     bool listingCut = false; // the folder leads outside and held more entries than were read
@@ -52,6 +53,7 @@ public:
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
+    void selectedRowsChanged (int lastRowSelected) override;
 
     /** The "files" drag description of the selected presets; void when a row is not a preset. */
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;

@@ -183,6 +183,12 @@ void MPresetManager::setUpList()
 
     listModel.ownerListBox = &listBox;
 
+    // In the favourites view Delete has nothing to act on but a selected row.
+    listModel.onSelectedRowsChanged = [this] {
+        if (listModel.favouritesMode)
+            deleteButton.setEnabled (hasSelectedRow());
+    };
+
     listModel.onFavouriteToggled = [this] (const juce::File&) {
         if (! listModel.favouritesMode)
             return;
@@ -544,10 +550,17 @@ void MPresetManager::selectListedFile (const juce::File& file, bool scrollIntoVi
 {
     const auto row = listModel.indexOfFile (file);
 
-    if (row >= 0)
-        listBox.selectRow (row, ! scrollIntoView, true);
-    else
+    if (row < 0)
+    {
         listBox.deselectAllRows();
+        return;
+    }
+
+    listBox.selectRow (row, ! scrollIntoView, true);
+
+    // The list scrolls only for a row that was not selected yet.
+    if (scrollIntoView)
+        listBox.scrollToEnsureRowIsOnscreen (row);
 }
 
 //==============================================================================
@@ -737,7 +750,7 @@ bool MPresetManager::treeKeyHandler (const juce::KeyPress& key)
         loadSelectedRowForKeys();
 
         if (listModel.favouritesMode)
-            deleteButton.setEnabled (true);
+            deleteButton.setEnabled (hasSelectedRow()); // none in an empty list
 
         listBox.grabKeyboardFocus();
     }
@@ -899,6 +912,10 @@ MPresetManager::CommandTarget MPresetManager::currentTarget() const
 {
     if (hasSelectedRow())
         return { CommandTarget::preset, selectedRowFile() };
+
+    // The favourites view shows no folder: the one listed before it is out of sight.
+    if (listModel.favouritesMode)
+        return {};
 
     return { CommandTarget::folder, listModel.directory };
 }
@@ -1118,6 +1135,9 @@ void MPresetManager::beginRenameSelectedFile()
 {
     const auto target = currentTarget();
 
+    if (target.kind == CommandTarget::none)
+        return;
+
     if (target.kind == CommandTarget::preset)
     {
         if (! isPresetForCommands (target.file))
@@ -1141,7 +1161,7 @@ void MPresetManager::renameSubmitted (const juce::String& typed)
     // cancels the rename.
     const auto target = currentTarget();
 
-    if (target == renameTarget)
+    if (target.kind != CommandTarget::none && target == renameTarget)
     {
         if (target.kind == CommandTarget::preset)
             renamePreset (target.file, typed);
@@ -1278,7 +1298,7 @@ void MPresetManager::deleteClicked()
         return;
     }
 
-    if (! isFolderForCommands (target.file))
+    if (target.kind == CommandTarget::none || ! isFolderForCommands (target.file))
         return;
 
     deleteQuestionTarget = target;
@@ -1291,7 +1311,7 @@ void MPresetManager::deleteConfirmed()
     // The question named one preset or folder: a different selection since then cancels it.
     const auto target = currentTarget();
 
-    if (target == deleteQuestionTarget)
+    if (target.kind != CommandTarget::none && target == deleteQuestionTarget)
     {
         // Only ever to the trash: where it cannot take the item, the item stays and the user
         // is told, rather than losing it for good.
@@ -1301,7 +1321,12 @@ void MPresetManager::deleteConfirmed()
             {
                 if (PresetFiles::moveToTrash (target.file))
                 {
-                    listFolder (listModel.directory);
+                    // The view stays the one the user chose: the favourites, or the folder.
+                    if (listModel.favouritesMode)
+                        listModel.setFavoritesMode (true);
+                    else
+                        listFolder (listModel.directory);
+
                     listBox.deselectAllRows();
                 }
                 else

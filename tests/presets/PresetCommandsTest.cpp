@@ -67,6 +67,45 @@ protected:
         browser->onItemSelected (folder);
     }
 
+    /** Chooses a folder, or the Favorites entry, in the tree, as a click on its row does. */
+    void choose (const juce::File& folder)
+    {
+        auto* item = folder == browser->favouritesFolder ? browser->favouritesItem
+                                                         : MPresetManager::findItemForDir (browser->tree.getRootItem(), folder);
+        ASSERT_NE (item, nullptr) << folder.getFullPathName();
+        item->setSelected (true, true);
+    }
+
+    /** Presses and releases the mouse on a preset's row, right of its star, as a user does. */
+    void clickRow (const juce::File& file)
+    {
+        const auto row = browser->listModel.indexOfFile (file);
+        juce::Component* rowComponent = nullptr;
+
+        for (auto* child : browser->listBox.getViewport()->getViewedComponent()->getChildren())
+            if (browser->listBox.getRowNumberOfComponent (child) == row)
+                rowComponent = child;
+
+        ASSERT_NE (rowComponent, nullptr) << file.getFullPathName();
+        const auto at = rowComponent->getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure,
+                                  0.0f, 0.0f, 0.0f, 0.0f, rowComponent, rowComponent, now, at, now, 1, false);
+        rowComponent->mouseDown (e);
+        rowComponent->mouseUp (e);
+    }
+
+    /** The paths of the listed rows, sorted. */
+    juce::String shown() const
+    {
+        juce::StringArray paths;
+
+        for (const auto& f : browser->listModel.files)
+            paths.add (f.getFullPathName());
+
+        return sorted (paths);
+    }
+
     void select (const juce::File& file)
     {
         const auto row = browser->listModel.indexOfFile (file);
@@ -525,6 +564,128 @@ TEST_F (PresetCommands, DeleteActsOnlyOnTheTargetItAskedAbout)
     pumpMessages();
     EXPECT_FALSE (browser->deletePanel.isVisible());
     EXPECT_TRUE (presets.isDirectory());
+}
+
+TEST_F (PresetCommands, InTheFavouritesViewDeleteTakesOnlyARowAndTheFavouritesStayShown)
+{
+    const auto a1 = writePreset ("a1", 1.0f);
+    const auto b1 = writePreset ("b1", 2.0f);
+    const auto t = presets.getChildFile ("T");
+    const auto t0 = writePreset ("T/t0", 3.0f);
+    const auto t1 = writePreset ("T/t1", 4.0f);
+    browser->rebuildTree ({});
+
+    for (const auto& f : { a1, b1, t1 })
+        browser->listModel.setFavorite (f);
+
+    open();
+    choose (t);
+    choose (browser->favouritesFolder);
+    clickRow (b1);
+    ASSERT_TRUE (browser->deleteButton.isEnabled());
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    ASSERT_EQ (browser->deletePanel.message, "Delete preset 'b1'?");
+    browser->deletePanel.onConfirm();
+
+    EXPECT_FALSE (b1.exists());
+    EXPECT_TRUE (browser->listModel.favouritesMode);
+    EXPECT_EQ (shown(), sortedPaths ({ a1, t1 })) << "the favourites, the deleted one gone";
+    EXPECT_EQ (browser->listBox.getNumSelectedRows(), 0);
+    EXPECT_TRUE (browser->favouritesItem->isSelected());
+    EXPECT_FALSE (browser->deleteButton.isEnabled()) << "no row to delete";
+    testsupport::renderToPng (*browser, "browser-favourites-after-delete", 2.0f);
+
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+
+    // A question about folder T still open when the favourites are chosen: its "✔" now has no
+    // row and no folder in view, and deletes nothing.
+    choose (t);
+    browser->deleteButton.triggerClick();
+    pumpMessages();
+    ASSERT_EQ (browser->deletePanel.message, "Delete folder 'T'?");
+    ASSERT_TRUE (browser->deletePanel.isVisible());
+    choose (browser->favouritesFolder);
+    browser->deletePanel.onConfirm();
+    EXPECT_TRUE (t0.existsAsFile());
+    EXPECT_TRUE (t1.existsAsFile());
+    EXPECT_FALSE (browser->deletePanel.isVisible());
+
+    // Selecting a row again, by keys too, offers Delete again; leaving the row takes it back.
+    browser->listBox.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_TRUE (browser->deleteButton.isEnabled());
+    browser->listBox.deselectAllRows();
+    EXPECT_FALSE (browser->deleteButton.isEnabled());
+}
+
+TEST_F (PresetCommands, InTheFavouritesViewRenameWithNoRowRenamesNothingAndSaveAsKeepsTheFolderChosenBefore)
+{
+    const auto t = presets.getChildFile ("T");
+    const auto u = presets.getChildFile ("U");
+    ASSERT_TRUE (t.createDirectory());
+    ASSERT_TRUE (u.createDirectory());
+    browser->rebuildTree ({});
+    open();
+
+    choose (u);
+    choose (browser->favouritesFolder);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (browser->renamePanel.isVisible()) << "no row, and no folder in view";
+    browser->renamePanel.onSubmit ("U9");
+    EXPECT_TRUE (u.isDirectory());
+    EXPECT_FALSE (presets.getChildFile ("U9").exists());
+
+    // A panel opened for folder U before the favourites were chosen renames nothing either.
+    choose (u);
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    ASSERT_TRUE (browser->renamePanel.isVisible());
+    ASSERT_EQ (browser->renamePanel.editor.getText(), "U");
+    choose (browser->favouritesFolder);
+    browser->renamePanel.onSubmit ("U9");
+    EXPECT_TRUE (u.isDirectory());
+    EXPECT_FALSE (presets.getChildFile ("U9").exists());
+    EXPECT_FALSE (browser->renamePanel.isVisible());
+
+    // Save as from the favourites still saves into the folder chosen before them, then lists it.
+    browser->saveAsButton.triggerClick();
+    pumpMessages();
+    browser->saveAsPanel.onSubmit ("Lead");
+    EXPECT_TRUE (u.getChildFile ("Lead.K480Preset").existsAsFile());
+    EXPECT_FALSE (browser->listModel.favouritesMode);
+    EXPECT_EQ (browser->listModel.directory, u);
+}
+
+TEST_F (PresetCommands, AFavouriteRenamedOutOfViewIsScrolledIntoView)
+{
+    for (int i = 1; i <= 30; ++i)
+        browser->listModel.setFavorite (writePreset ("m" + juce::String (i).paddedLeft ('0', 2), 1.0f));
+
+    open();
+    choose (browser->favouritesFolder);
+    const auto m30 = presets.getChildFile ("m30.K480Preset");
+    browser->listBox.selectRow (browser->listModel.indexOfFile (m30)); // scrolled down to it
+
+    auto isVisible = [this] (const juce::File& file) {
+        const auto row = browser->listModel.indexOfFile (file);
+        const auto* viewport = browser->listBox.getViewport();
+        const auto top = row * browser->listBox.getRowHeight() - viewport->getViewPositionY();
+        return row >= 0 && top >= 0 && top + browser->listBox.getRowHeight() <= viewport->getViewHeight();
+    };
+
+    ASSERT_TRUE (isVisible (m30));
+    ASSERT_FALSE (isVisible (presets.getChildFile ("m01.K480Preset"))) << "more rows than fit";
+
+    browser->renameButton.triggerClick();
+    pumpMessages();
+    browser->renamePanel.onSubmit ("a00");
+
+    const auto a00 = presets.getChildFile ("a00.K480Preset");
+    ASSERT_EQ (browser->listBox.getSelectedRow (0), browser->listModel.indexOfFile (a00));
+    EXPECT_TRUE (isVisible (a00));
 }
 
 TEST_F (PresetCommands, WhereTheTrashCannotTakeAnItemDeleteKeepsItAndSaysSo)
