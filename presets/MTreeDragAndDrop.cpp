@@ -118,10 +118,17 @@ bool MTreeViewItem::parseFilesDrag (const juce::var& description, juce::Array<ju
 }
 
 //==============================================================================
+bool MTreeViewItem::takesNoDrops() const
+{
+    // The browser lists the favourites for this path in any letter case.
+    const auto path = folder.getFullPathName();
+    return path.isNotEmpty() && path.equalsIgnoreCase (ProductPaths::favouritesEntry().getFullPathName());
+}
+
 // Drops change nothing outside the presets folder, also through a folder link that leads out.
 bool MTreeViewItem::acceptsDropsHere() const
 {
-    return isExistingFolder (folder)
+    return isExistingFolder (folder) && ! takesNoDrops()
         && (isSameFolder (folder, ProductPaths::presetsFolder()) || ProductPaths::liesInsidePresetsFolder (resolved (folder)));
 }
 
@@ -175,6 +182,9 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
     const bool copy = isShiftDown();
     juce::File source;
     juce::Array<juce::File> files;
+
+    if (! acceptsDropsHere())
+        return;
 
     if (parseDirDrag (details.description, source))
         dropFolder (source, copy);

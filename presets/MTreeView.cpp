@@ -730,6 +730,13 @@ struct MTreeView::InsertPoint
             return;
         }
 
+        // Nor beside it: over this row a drop would fall to its parent, which the user did not aim at.
+        if (over->takesNoDrops())
+        {
+            refused = true;
+            return;
+        }
+
         const int dragY = pos.y;
         auto itemPos = over->getItemPosition (true);
         const int h = itemPos.getHeight();
@@ -768,6 +775,7 @@ struct MTreeView::InsertPoint
     juce::Point<int> pos;
     MTreeViewItem* item = nullptr;
     int insertIndex = 0;
+    bool refused = false; // over a row that takes no drops: nothing, not even the root, gets one
 };
 
 //==============================================================================
@@ -1244,7 +1252,7 @@ void MTreeView::handleDrop (const juce::StringArray& files, const SourceDetails&
     const InsertPoint insertPoint (*this, files, details);
     auto* target = insertPoint.item != nullptr ? insertPoint.item : rootItem;
 
-    if (target == nullptr)
+    if (target == nullptr || insertPoint.refused)
         return;
 
     if (! files.isEmpty())

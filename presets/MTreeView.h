@@ -41,6 +41,11 @@ public:
     virtual bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&);
     virtual void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex);
 
+    /** True for the row of the Favorites path: the entry itself, and a real folder of that name
+        made outside the browser, whose contents choosing it never lists. No drop goes into or
+        beside such a row, so nothing lands where the browser cannot show it. */
+    bool takesNoDrops() const;
+
     //==============================================================================
     /** Inserts a child; null is ignored, an index out of range appends. The item takes ownership. */
     void addSubItem (MTreeViewItem* newItem, int insertPosition = -1);

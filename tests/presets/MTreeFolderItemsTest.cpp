@@ -112,11 +112,12 @@ protected:
         size (*root, 0);
     }
 
+    // A folder's row; never the Favorites entry, which stands at a folder's path too.
     MTreeViewItem* itemFor (const juce::File& f) const
     {
         for (int r = 0; r < view.getNumRowsInTree(); ++r)
-            if (view.getItemOnRow (r)->folder == f)
-                return view.getItemOnRow (r);
+            if (auto* item = view.getItemOnRow (r); item->folder == f && dynamic_cast<FavoritesTreeItem*> (item) == nullptr)
+                return item;
 
         return nullptr;
     }
@@ -494,7 +495,9 @@ TEST_F (FolderTree, DropsMoveOrCopyWithoutReplacingAndSayWhatFailedOnce)
     }
 }
 
-TEST_F (FolderTree, TheFavoritesEntryTakesNoDropAndCannotBeDraggedWhateverFolderIsNamedSoOnDisk)
+// A folder named FAV in any case, made outside the browser at the top of the presets folder, is
+// listed as a folder too; choosing either row shows the favourites, never that folder's contents.
+TEST_F (FolderTree, NeitherTheFavoritesEntryNorTheRowOfAFolderAtItsPathTakesADrop)
 {
     const auto outside = ProductPaths::productFolder().getChildFile ("outside");
 
@@ -509,69 +512,109 @@ TEST_F (FolderTree, TheFavoritesEntryTakesNoDropAndCannotBeDraggedWhateverFolder
 
     for (const auto* name : { "FAV", "fav", "Fav" })
     {
-        for (const auto attempt : { Try::presetDrop, Try::folderDrop, Try::importDrop, Try::entryDrag })
+        for (const bool onFolderRow : { false, true })
         {
-            SCOPED_TRACE (juce::String (name) + ": " + tried[(int) attempt]);
-            presets.deleteRecursively();
-            outside.deleteRecursively();
-            const auto reserved = makeFolder (presets.getChildFile (name));
-            makeFile (reserved.getChildFile ("inside.K480Preset"));
-            const auto preset = makeFile (presets.getChildFile ("A/a.K480Preset"));
-            const auto folder = makeFolder (presets.getChildFile ("B"));
-            const auto imported = makeFile (outside.getChildFile ("y.K480Preset"));
-            buildTree();
-
-            auto* favourites = view.getItemOnRow (0);
-            ASSERT_NE (dynamic_cast<FavoritesTreeItem*> (favourites), nullptr);
-            const auto onFavourites = favourites->getItemPosition (true).getCentre();
-
-            if (attempt == Try::importDrop)
+            for (const auto attempt : { Try::presetDrop, Try::folderDrop, Try::importDrop, Try::entryDrag })
             {
-                view.fileDragMove ({ imported.getFullPathName() }, onFavourites.x, onFavourites.y);
-                EXPECT_EQ (view.getNumChildComponents(), 1) << "no drop marker";
-                view.filesDropped ({ imported.getFullPathName() }, onFavourites.x, onFavourites.y);
+                // The folder's own row keeps its drag: it is how its contents get out again.
+                if (onFolderRow && attempt == Try::entryDrag)
+                    continue;
+
+                for (const bool nearTop : { false, true })
+                {
+                    SCOPED_TRACE (juce::String (name) + (onFolderRow ? ", the folder's row: " : ", the entry: ") + tried[(int) attempt]
+                                  + (nearTop ? ", near its top" : ", on its middle"));
+                    presets.deleteRecursively();
+                    outside.deleteRecursively();
+                    const auto reserved = makeFolder (presets.getChildFile (name));
+                    makeFile (reserved.getChildFile ("inside.K480Preset"));
+                    const auto preset = makeFile (presets.getChildFile ("A/a.K480Preset"));
+                    const auto folder = makeFolder (presets.getChildFile ("B"));
+                    const auto imported = makeFile (outside.getChildFile ("y.K480Preset"));
+                    buildTree();
+                    testsupport::AlertRecorder recorder;
+
+                    MTreeViewItem* row = view.getItemOnRow (0);
+                    ASSERT_NE (dynamic_cast<FavoritesTreeItem*> (row), nullptr);
+
+                    if (onFolderRow)
+                    {
+                        row = itemFor (reserved);
+                        ASSERT_NE (row, nullptr);
+                        ASSERT_EQ (row->getParentItem(), presetsRoot);
+                    }
+
+                    const auto area = row->getItemPosition (true);
+                    const auto at = nearTop ? juce::Point<int> (area.getCentreX(), area.getY() + 2) : area.getCentre();
+
+                    if (attempt == Try::importDrop)
+                    {
+                        view.fileDragMove ({ imported.getFullPathName() }, at.x, at.y);
+                        EXPECT_EQ (view.getNumChildComponents(), 1) << "no drop marker";
+                        view.filesDropped ({ imported.getFullPathName() }, at.x, at.y);
+                    }
+                    else
+                    {
+                        juce::var description;
+                        auto dropAt = at;
+
+                        if (attempt == Try::presetDrop)
+                        {
+                            auto* object = new juce::DynamicObject();
+                            object->setProperty ("kind", "files");
+                            object->setProperty ("paths", juce::Array<juce::var> { preset.getFullPathName() });
+                            description = object;
+                        }
+                        else if (attempt == Try::folderDrop)
+                        {
+                            description = itemFor (folder)->getDragSourceDescription();
+                        }
+                        else
+                        {
+                            // The view starts a drag only with a description, and the entry has none.
+                            description = row->getDragSourceDescription();
+                            EXPECT_TRUE (description.isVoid());
+                            dropAt = itemFor (folder)->getItemPosition (true).getCentre();
+                        }
+
+                        const juce::DragAndDropTarget::SourceDetails details (description, &view, dropAt);
+                        view.itemDragMove (details);
+                        EXPECT_EQ (view.getNumChildComponents(), 1) << "no drop marker";
+                        view.itemDropped (details);
+                    }
+
+                    settle();
+
+                    juce::StringArray inReserved;
+                    for (const auto& f : reserved.findChildFiles (juce::File::findFilesAndDirectories, true))
+                        inReserved.add (f.getRelativePathFrom (reserved));
+
+                    EXPECT_EQ (inReserved.joinIntoString (", "), "inside.K480Preset");
+                    EXPECT_TRUE (preset.existsAsFile()) << "moved nowhere";
+                    EXPECT_TRUE (folder.isDirectory()) << "moved nowhere";
+                    EXPECT_TRUE (reserved.isDirectory());
+                    EXPECT_TRUE (recorder.alerts.empty()) << "nothing tried, so nothing to report";
+                }
             }
-            else
-            {
-                juce::var description;
-                auto at = onFavourites;
-
-                if (attempt == Try::presetDrop)
-                {
-                    auto* object = new juce::DynamicObject();
-                    object->setProperty ("kind", "files");
-                    object->setProperty ("paths", juce::Array<juce::var> { preset.getFullPathName() });
-                    description = object;
-                }
-                else if (attempt == Try::folderDrop)
-                {
-                    description = itemFor (folder)->getDragSourceDescription();
-                }
-                else
-                {
-                    // The view starts a drag only with a description, and the entry has none.
-                    description = favourites->getDragSourceDescription();
-                    EXPECT_TRUE (description.isVoid());
-                    at = itemFor (folder)->getItemPosition (true).getCentre();
-                }
-
-                const juce::DragAndDropTarget::SourceDetails details (description, &view, at);
-                view.itemDragMove (details);
-                EXPECT_EQ (view.getNumChildComponents(), 1) << "no drop marker";
-                view.itemDropped (details);
-            }
-
-            settle();
-
-            juce::StringArray inReserved;
-            for (const auto& f : reserved.findChildFiles (juce::File::findFilesAndDirectories, true))
-                inReserved.add (f.getRelativePathFrom (reserved));
-
-            EXPECT_EQ (inReserved.joinIntoString (", "), "inside.K480Preset");
-            EXPECT_TRUE (preset.existsAsFile());
-            EXPECT_TRUE (folder.isDirectory());
         }
     }
+
+    // The folder's row dragged into another folder takes its contents there, where they are listed.
+    presets.deleteRecursively();
+    const auto reserved = makeFolder (presets.getChildFile ("FAV"));
+    makeFile (reserved.getChildFile ("inside.K480Preset"));
+    const auto folder = makeFolder (presets.getChildFile ("B"));
+    buildTree();
+
+    auto* row = itemFor (reserved);
+    ASSERT_NE (row, nullptr);
+    const juce::DragAndDropTarget::SourceDetails details (row->getDragSourceDescription(), &view,
+                                                          itemFor (folder)->getItemPosition (true).getCentre());
+    view.itemDragMove (details);
+    EXPECT_EQ (view.getNumChildComponents(), 3) << "the drop marker shows";
+    view.itemDropped (details);
+    settle();
+    EXPECT_TRUE (folder.getChildFile ("FAV/inside.K480Preset").existsAsFile());
 }
 
 TEST_F (FolderTree, RendersFolderRowsWithChevronsInTheBrowsersLook)
