@@ -297,6 +297,8 @@ TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstance
         testCase.make();
 
         {
+            // Every read of the file lies in here, the browsers' last writes and the check of
+            // what was stored too: a read that blocks on the pipe fails the case, never hangs it.
             const specialfiles::PipeUnblocker unblocker (file);
             browser = std::make_unique<MPresetManager> (*processor);
             auto tried = browser->settingsFile->writesTried();
@@ -324,21 +326,22 @@ TEST_F (BrowserFixture, StarsThatCannotBeSavedAreSaidOnceAndKeptWhileTheInstance
                 EXPECT_TRUE (writeTriedAfter (0));
             }
 
+            auto expected = juce::StringArray (a.getFullPathName(), b.getFullPathName());
+
+            if (testCase.holdsC)
+                expected.insert (0, c.getFullPathName());
+
+            EXPECT_EQ (browser->listModel.favourites, expected);
+            EXPECT_EQ (alerts, testCase.cannotBeWritten ? juce::StringArray ("Favorites / The favorites could not be saved in " + file.getFullPathName()
+                                                                              + ". They are kept until the plug-in is closed.")
+                                                        : juce::StringArray());
+
+            const auto stored = PresetSettingsFile (file).readFavourites();
+            EXPECT_EQ (stored, ! testCase.cannotBeWritten ? expected : testCase.holdsC ? juce::StringArray (c.getFullPathName()) : juce::StringArray());
+
+            browser.reset(); // its last write reads the file first
             EXPECT_FALSE (unblocker.hadToUnblock()) << "blocked on the pipe";
         }
-
-        auto expected = juce::StringArray (a.getFullPathName(), b.getFullPathName());
-
-        if (testCase.holdsC)
-            expected.insert (0, c.getFullPathName());
-
-        EXPECT_EQ (browser->listModel.favourites, expected);
-        EXPECT_EQ (alerts, testCase.cannotBeWritten ? juce::StringArray ("Favorites / The favorites could not be saved in " + file.getFullPathName()
-                                                                          + ". They are kept until the plug-in is closed.")
-                                                    : juce::StringArray());
-
-        const auto stored = PresetSettingsFile (file).readFavourites();
-        EXPECT_EQ (stored, ! testCase.cannotBeWritten ? expected : testCase.holdsC ? juce::StringArray (c.getFullPathName()) : juce::StringArray());
 
         ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
         asAnyUser.reset();
