@@ -1135,9 +1135,6 @@ void MPresetManager::beginRenameSelectedFile()
 {
     const auto target = currentTarget();
 
-    if (target.kind == CommandTarget::none)
-        return;
-
     if (target.kind == CommandTarget::preset)
     {
         if (! isPresetForCommands (target.file))
@@ -1161,7 +1158,7 @@ void MPresetManager::renameSubmitted (const juce::String& typed)
     // cancels the rename.
     const auto target = currentTarget();
 
-    if (target.kind != CommandTarget::none && target == renameTarget)
+    if (target == renameTarget)
     {
         if (target.kind == CommandTarget::preset)
             renamePreset (target.file, typed);
@@ -1298,7 +1295,7 @@ void MPresetManager::deleteClicked()
         return;
     }
 
-    if (target.kind == CommandTarget::none || ! isFolderForCommands (target.file))
+    if (! isFolderForCommands (target.file))
         return;
 
     deleteQuestionTarget = target;
@@ -1311,7 +1308,7 @@ void MPresetManager::deleteConfirmed()
     // The question named one preset or folder: a different selection since then cancels it.
     const auto target = currentTarget();
 
-    if (target.kind != CommandTarget::none && target == deleteQuestionTarget)
+    if (target == deleteQuestionTarget)
     {
         // Only ever to the trash: where it cannot take the item, the item stays and the user
         // is told, rather than losing it for good.

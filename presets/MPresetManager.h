@@ -129,7 +129,8 @@ public:
     SaveAsInlinePanel renamePanel;
 
 private:
-    /** What a command acts on: the selected row's preset, or else the listed folder. */
+    /** What a command acts on: the selected row's preset, or else the listed folder; none (an
+        empty file, which no command takes) in the favourites view without a selected row. */
     struct CommandTarget
     {
         enum Kind
