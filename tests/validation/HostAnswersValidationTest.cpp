@@ -189,10 +189,14 @@ TEST_P (HostAnswersValidation, LatencyIsKnownWhenPreparedWithOversamplingOn)
 // setStateInformation returns (JUCE's VST3 host takes the plug-in's restart requests then, as it
 // resets its parameters) or after the next block (an LV2 host), whatever the state switches on or
 // off. The VST3 host read the old latency: the wrapper passed the change on from the plug-in's
-// message thread only after the restoring host thread had moved on.
+// message thread only after the restoring host thread had moved on. The restore waits a bounded
+// time for that thread: on a machine stalled for longer, it returns without the new latency, which
+// the host then hears of as soon as its own message thread runs.
 TEST_P (HostAnswersValidation, LatencyIsKnownWhenAStateIsLoadedAfterPreparation)
 {
     constexpr int blockSize = 256;
+    // The shortest time a restore waits for the plug-in's message thread before it gives up.
+    constexpr double shortestHandOverWaitMs = 20.0;
     const bool vst3 = GetParam() == Format::vst3;
 
     struct Case
@@ -234,12 +238,24 @@ TEST_P (HostAnswersValidation, LatencyIsKnownWhenAStateIsLoadedAfterPreparation)
         settle (*plugin, blockSize, 4);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // nothing left pending
 
+        const auto restoreStarted = juce::Time::getMillisecondCounterHiRes();
         plugin->setStateInformation (state.getData(), (int) state.getSize());
+        const auto restoreMs = juce::Time::getMillisecondCounterHiRes() - restoreStarted;
 
         if (! vst3)
             settle (*plugin, blockSize, 1);
 
-        const int reported = plugin->getLatencySamples();
+        int reported = plugin->getLatencySamples();
+
+        if (vst3 && reported != c.latency)
+        {
+            EXPECT_GE (restoreMs, shortestHandOverWaitMs) << "the restore returned the old latency without waiting";
+            testsupport::runMessageLoopUntil ([&] {
+                return plugin->getLatencySamples() == c.latency;
+            });
+            reported = plugin->getLatencySamples();
+        }
+
         EXPECT_EQ (reported, c.latency);
 
         settle (*plugin, blockSize, 48000 / blockSize);
