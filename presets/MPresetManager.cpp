@@ -171,9 +171,6 @@ void MPresetManager::setUpList()
 
     listModel.onRowClicked = [this] (const juce::File& file) {
         loadPresetIntoProcessor (file);
-
-        if (listModel.favouritesMode)
-            deleteButton.setEnabled (true);
     };
 
     listModel.onRowDoubleClicked = [this] (const juce::File& file) {
@@ -183,7 +180,8 @@ void MPresetManager::setUpList()
 
     listModel.ownerListBox = &listBox;
 
-    // In the favourites view Delete has nothing to act on but a selected row.
+    // In the favourites view Delete has nothing to act on but a selected row. Every change of
+    // the selection comes here, from a click, a key or a re-listing alike.
     listModel.onSelectedRowsChanged = [this] {
         if (listModel.favouritesMode)
             deleteButton.setEnabled (hasSelectedRow());
@@ -690,10 +688,6 @@ bool MPresetManager::listKeyHandler (const juce::KeyPress& key)
     {
         tree.grabKeyboardFocus();
         listBox.deselectAllRows();
-
-        if (listModel.favouritesMode)
-            deleteButton.setEnabled (false);
-
         return false;
     }
 
@@ -748,10 +742,6 @@ bool MPresetManager::treeKeyHandler (const juce::KeyPress& key)
             listBox.selectRow (row);
 
         loadSelectedRowForKeys();
-
-        if (listModel.favouritesMode)
-            deleteButton.setEnabled (hasSelectedRow()); // none in an empty list
-
         listBox.grabKeyboardFocus();
     }
     else
